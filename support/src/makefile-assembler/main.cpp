@@ -1,0 +1,3 @@
+#include "brastel.h"
+
+int main(int argc, char **argv) { return brastel_run(argc, argv); }

@@ -1,0 +1,233 @@
+// Prototype scanner.
+//
+// Hand-written longest-match scanner over the prototype input `infd`. Every
+// keyword is spelled like an identifier, so a keyword is recognised by
+// matching the longest identifier text and comparing it whole: 'int' is INT,
+// 'ints' an identifier. Everything else is one character: a blank run or a
+// newline is skipped, "/*" starts a comment, any other byte is a character
+// token of its own code for the grammar to accept or reject.
+//
+// Comments follow an old rule rather than C's: a comment runs to its first
+// '*' and from there to the first '/' after it, whatever stands between, so
+// '/* x * y / z */' ends after 'y'. The skipper does this with one character
+// of push-back exactly as it always has; callers' files may depend on it.
+//
+// `linenum` is advanced in one place only, `newline`, for newlines between
+// tokens and inside comments alike.
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "parse.h"
+#include "tarnvox.h"
+
+YYSTYPE yylval;
+char *yytext;
+int yyleng;
+
+static unsigned char inbuf[65536]; // block of input read ahead
+static size_t inpos, inlen;        // next byte, bytes in inbuf
+static bool ineof;                 // end of input seen; read no more
+static int pushed = EOF;           // the one character pushed back, or EOF
+static std::string match;          // text of the current match; yytext points in
+static std::vector<std::unique_ptr<char[]>> id_store; // identifier texts of the run
+
+// Keyword spellings and codes, in the order of the scanner's rules.
+static const struct {
+    const char *text;
+    int code;
+} keywords[] = {
+    {"int", INT},
+    {"float", FLOAT},
+    {"double", DOUBLE},
+    {"char", CHAR},
+    {"void", VOID},
+    {"F77_LOGICAL", LOGICAL_TOKEN},
+    {"F77_REAL", REAL_TOKEN},
+    {"F77_DOUBLE", DOUBLE_TOKEN},
+    {"F77_INTEGER", INTEGER_TOKEN},
+    {"F77_POINTER", POINTER_TOKEN},
+};
+
+void lex_reset()
+{
+    inpos = inlen = 0;
+    ineof = false;
+    pushed = EOF;
+    match.clear();
+    yytext = &match[0];
+    yyleng = 0;
+    yylval.ival = 0;
+    id_store.clear();
+}
+
+// Refills the block buffer; false at the end of input. A read error ends the
+// run with status 2: the rest of the input must not be taken as absent.
+static bool fill()
+{
+    if (ineof)
+        return false;
+    if (infd == nullptr)
+        infd = stdin;
+    inpos = 0;
+    inlen = fread(inbuf, 1, sizeof inbuf, infd);
+    if (inlen == 0) {
+        if (ferror(infd)) {
+            fprintf(stderr, "tarnvox: unable to read prototype input: %s\n", strerror(errno));
+            fatal_exit(2);
+        }
+        ineof = true;
+        return false;
+    }
+    return true;
+}
+
+// Next input character, or EOF at the end of input.
+static int input()
+{
+    if (pushed != EOF) {
+        int c = pushed;
+        pushed = EOF;
+        return c;
+    }
+    if (inpos == inlen && !fill())
+        return EOF;
+    return inbuf[inpos++];
+}
+
+// Pushes one character back so that it is the next one read.
+static void unput(int c)
+{
+    pushed = c;
+}
+
+static int peek()
+{
+    int c = input();
+    if (c != EOF)
+        unput(c);
+    return c;
+}
+
+static void newline()
+{
+    linenum++;
+}
+
+// End-of-input hook: there is never a further input to continue with.
+static int yywrap()
+{
+    return 1;
+}
+
+static bool is_id_start(int c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$';
+}
+
+static bool is_id_char(int c)
+{
+    return is_id_start(c) || (c >= '0' && c <= '9');
+}
+
+char *lex_strdup(const char *text, int len)
+{
+    id_store.emplace_back(new char[len + 1]);
+    char *s = id_store.back().get();
+    memcpy(s, text, len);
+    s[len] = '\0';
+    return s;
+}
+
+static void set_match(int c)
+{
+    match.assign(1, (char)c);
+}
+
+// Skips the rest of a comment after "/*". Returns false when the input ends
+// inside it.
+static bool skipcmnts()
+{
+    for (;;) {
+        int c;
+        while ((c = input()) != '*') {
+            if (c == EOF)
+                return false;
+            if (c == '\n')
+                newline();
+        }
+        c = input();
+        if (c == '/')
+            return true;
+        if (c == EOF)
+            return false;
+        if (c == '\n')
+            newline();
+        unput('*');
+    }
+}
+
+int yylex()
+{
+    for (;;) {
+        int c = input();
+        if (c == EOF) {
+            yywrap();
+            return 0;
+        }
+        // rule 1: a comment
+        if (c == '/' && peek() == '*') {
+            input();
+            match = "/*";
+            yytext = &match[0];
+            yyleng = 2;
+            if (!skipcmnts()) {
+                yyerror("unterminated comment");
+                yywrap();
+                return 0;
+            }
+            continue;
+        }
+        // rules 2-12: keywords and identifiers
+        if (is_id_start(c)) {
+            match.assign(1, (char)c);
+            while (is_id_char(c = peek())) {
+                input();
+                match.push_back((char)c);
+            }
+            yytext = &match[0];
+            yyleng = (int)match.size();
+            for (const auto &k : keywords) {
+                if (match == k.text) {
+                    yylval.ival = k.code;
+                    return k.code;
+                }
+            }
+            yylval.id = lex_strdup(match.data(), yyleng);
+            return IDENTIFIER;
+        }
+        // rule 13: blanks
+        if (c == ' ' || c == '\t') {
+            while ((c = peek()) == ' ' || c == '\t')
+                input();
+            continue;
+        }
+        // rule 14: a newline
+        if (c == '\n') {
+            newline();
+            continue;
+        }
+        // rule 15: any other character is a token of its own code; a NUL
+        // gets a code of its own so that it is not taken as end of input
+        set_match(c);
+        yytext = &match[0];
+        yyleng = 1;
+        int code = c == 0 ? NUL_TOKEN : c;
+        yylval.ival = code;
+        return code;
+    }
+}

@@ -1,0 +1,834 @@
+// tarnvox: writes C wrappers and header macros for prototypes, so that C can
+// call Fortran routines (-f) or Fortran can call C functions (-c) under every
+// platform's calling convention, chosen later by the C preprocessor.
+//
+// This file holds the run driver, the argument table with its checks, the
+// prototype dispatch and both emitters. Each emitter writes its text piece
+// by piece in output order, one routine or block per output section.
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "parse.h"
+#include "tarnvox.h"
+
+WRAP_TYPE wrapflag;
+int wrap_err;
+FILE *infd;
+FILE *outfd;
+FILE *hfd;
+char *out_file;
+char *h_file;
+char *h_name;
+long write_multiple;
+int linenum;
+int yydebug;
+
+ARG_ENTRY arguments[MAX_ARGS];
+int nargs;
+
+// Every stream the run opened, with the name its write errors are reported
+// under and the first write error seen on it (0 for none).
+struct stream_rec {
+    FILE *f;
+    std::string name;
+    bool output;
+    int err;
+};
+static std::vector<stream_rec> streams;
+static std::string h_name_store; // storage of h_name for the run
+static bool write_failed;         // an output was lost; the run must fail
+
+[[noreturn]] void fatal_exit(int status)
+{
+    throw tarnvox_exit{status};
+}
+
+static stream_rec *find_stream(FILE *f)
+{
+    for (auto &r : streams)
+        if (r.f == f)
+            return &r;
+    return nullptr;
+}
+
+static void note_write_error(FILE *f)
+{
+    stream_rec *r = find_stream(f);
+    if (r && r->err == 0)
+        r->err = errno ? errno : EIO;
+}
+
+void put(FILE *f, const char *s)
+{
+    if (fputs(s, f) == EOF)
+        note_write_error(f);
+}
+
+// Writes each piece in turn; the pieces of one output line stay together.
+static void emit(FILE *f, std::initializer_list<const char *> pieces)
+{
+    for (const char *s : pieces)
+        put(f, s);
+}
+
+void put_spaces(FILE *f, int n)
+{
+    static const char blanks[] = "                                ";
+    while (n > 0) {
+        int k = n < (int)sizeof blanks - 1 ? n : (int)sizeof blanks - 1;
+        if (fwrite(blanks, 1, k, f) != (size_t)k)
+            note_write_error(f);
+        n -= k;
+    }
+}
+
+// Flushes and closes an output (standard output is only flushed) and reports
+// a write error seen on it at any time. Returns false on such an error.
+static bool finish_stream(FILE *f)
+{
+    stream_rec *r = find_stream(f);
+    int err = r ? r->err : 0;
+    bool output = r ? r->output : true;
+    std::string name = r ? r->name : "standard output";
+    errno = 0;
+    if (fflush(f) != 0 && err == 0)
+        err = errno ? errno : EIO;
+    if (ferror(f) && err == 0)
+        err = EIO;
+    if (f != stdout && fclose(f) != 0 && err == 0)
+        err = errno ? errno : EIO;
+    if (f == stdout)
+        clearerr(f);
+    if (r)
+        streams.erase(streams.begin() + (r - &streams[0]));
+    if (!output || err == 0)
+        return true;
+    fprintf(stderr, "Unable to write file \"%s\".\n%s\n", name.c_str(), strerror(err));
+    write_failed = true;
+    return false;
+}
+
+void close_output(FILE **fdp, const char *)
+{
+    FILE *f = *fdp;
+    *fdp = nullptr;
+    if (f && !finish_stream(f))
+        fatal_exit(255);
+}
+
+void open_file(FILE **fdp, const char *filename, const char *options)
+{
+    *fdp = fopen(filename, options);
+    if (*fdp == nullptr) {
+        int e = errno;
+        wrap_err = 1;
+        fprintf(stderr, "Unable to open file \"%s\" with options \"%s\".\n", filename, options);
+        fprintf(stderr, "%s\n", strerror(e));
+        return;
+    }
+    streams.push_back({*fdp, filename, options[0] != 'r', 0});
+}
+
+void write_prolog()
+{
+    put(outfd, "#include \"config.h\"\n");
+    put(outfd, "#include <string.h>\n");
+    put(outfd, "#ifdef vms\n");
+    put(outfd, "#   include <descrip.h>\n");
+    put(outfd, "#endif\n\n");
+    put(outfd, "#ifdef unicos\n");
+    put(outfd, "#   include <fortran.h>\n");
+    put(outfd, "#endif\n\n");
+}
+
+// The guard name: h_file with every character that cannot stand in a macro
+// name replaced by '_'.
+void translate_h_filename()
+{
+    h_name_store = h_file;
+    for (char &c : h_name_store) {
+        unsigned char u = (unsigned char)c;
+        if (!(isascii(u) && (isalnum(u) || u == '_')))
+            c = '_';
+    }
+    h_name = &h_name_store[0];
+}
+
+static bool header_guarded()
+{
+    return wrapflag == F77_DEF && h_file != nullptr;
+}
+
+void write_h_prolog()
+{
+    if (!header_guarded())
+        return;
+    translate_h_filename();
+    emit(hfd, {"#ifndef ", h_name, "\n"});
+    emit(hfd, {"#define ", h_name, "\n\n"});
+}
+
+void write_h_epilog()
+{
+    if (!header_guarded())
+        return;
+    emit(hfd, {"#endif /* ", h_name, " */\n"});
+}
+
+static void parse_args(int argc, char **argv)
+{
+    for (int i = 1; i < argc; i++) {
+        char *arg = argv[i];
+        if (arg[0] != '-' || arg[1] == '\0') {
+            fprintf(stderr, "Unrecognized operand %s\n", arg);
+            wrap_err = 1;
+            continue;
+        }
+        if (arg[2] != '\0') {
+            fprintf(stderr, "Multiple switches specified %s\n", arg + 1);
+            wrap_err = 1;
+            continue;
+        }
+        int opt = tolower((unsigned char)arg[1]);
+        if ((opt == 'h' || opt == 'i' || opt == 'o') && i + 1 >= argc) {
+            fprintf(stderr, "Missing file name after -%c.\n", opt);
+            wrap_err = 1;
+            continue;
+        }
+        switch (opt) {
+        case 'c':
+            wrapflag = C_DEF;
+            break;
+        case 'f':
+            wrapflag = F77_DEF;
+            break;
+        case 'h':
+            h_file = argv[++i];
+            open_file(&hfd, h_file, "w");
+            break;
+        case 'i':
+            open_file(&infd, argv[++i], "r");
+            break;
+        case 'm':
+            write_multiple = 1;
+            break;
+        case 'o':
+            out_file = argv[++i];
+            break;
+        default:
+            fprintf(stderr, "Unrecognized switch \"%c\"\n", opt);
+            wrap_err = 1;
+            break;
+        }
+    }
+
+    if (wrapflag == UN_DEF) {
+        wrap_err = 1;
+        fprintf(stderr, "Wrapper type not defined. Please specify -c or -f.\n");
+    }
+    if (!write_multiple && out_file)
+        open_file(&outfd, out_file, "w");
+    if (wrap_err)
+        fatal_exit(255);
+    if (!write_multiple && !out_file)
+        outfd = stdout;
+    if (!infd)
+        infd = stdin;
+    if (!h_file) {
+        fprintf(stderr, "No header file specified. None will be generated.\n");
+        open_file(&hfd, "/dev/null", "w");
+    }
+}
+
+// Gives every piece of run state its initial value, so that one process can
+// run the generator many times.
+static void init_run()
+{
+    yydebug = 0;
+    linenum = 1;
+    wrapflag = UN_DEF;
+    wrap_err = 0;
+    infd = outfd = hfd = nullptr;
+    out_file = h_file = h_name = nullptr;
+    write_multiple = 0;
+    nargs = 0;
+    streams.clear();
+    streams.push_back({stdout, "standard output", true, 0});
+    h_name_store.clear();
+    write_failed = false;
+    lex_reset();
+}
+
+// Flushes and closes every stream as the process exit would, checking each
+// output: the wrapper source first, then the header, then the rest.
+static void finish_run()
+{
+    if (outfd && outfd != stdout)
+        finish_stream(outfd);
+    if (hfd)
+        finish_stream(hfd);
+    for (;;) {
+        FILE *rest = nullptr;
+        for (const auto &r : streams)
+            if (r.f != stdout) {
+                rest = r.f;
+                break;
+            }
+        if (!rest)
+            break;
+        finish_stream(rest);
+    }
+    finish_stream(stdout);
+    infd = outfd = hfd = nullptr;
+}
+
+int tarnvox_run(int argc, char **argv)
+{
+    init_run();
+    int status;
+    try {
+        parse_args(argc, argv);
+        if (!write_multiple)
+            write_prolog();
+        write_h_prolog();
+        parse_init();
+        yyparse();
+        write_h_epilog();
+        status = wrap_err ? 255 : 0;
+    } catch (const tarnvox_exit &e) {
+        status = e.status;
+    }
+    finish_run();
+    if (write_failed && status == 0)
+        status = 255;
+    return status;
+}
+
+/* ---- Argument table, checks and dispatch ---- */
+
+void parse_init()
+{
+    nargs = 0;
+}
+
+void add_arg(int type, char ptr_flag, char *name)
+{
+    if (nargs == MAX_ARGS) {
+        fprintf(stderr, "Maximum number of arguments %d has been exceeded on line %d.\n",
+                MAX_ARGS, linenum);
+        fprintf(stderr, "Please recompile.\n");
+        fatal_exit(255);
+    }
+    ARG_ENTRY &a = arguments[nargs];
+    a.type = type;
+    a.is_ptr = ptr_flag == '*' ? 1 : 0;
+    a.var_name = name;
+    a.size_for = -1;
+    nargs++;
+}
+
+// Written forms of the type codes INT..POINTER_TOKEN. ORDER TYPES.
+static const char *const type_names[] = {
+    "int", "float", "double", "char", "void", "F77_LOGICAL",
+    "F77_REAL", "F77_DOUBLE", "F77_INTEGER", "F77_POINTER",
+};
+
+const char *st_for_type(int type)
+{
+    if (type >= INT && type <= POINTER_TOKEN)
+        return type_names[type - INT];
+    return "unknown";
+}
+
+int size_var_index(const char *varst)
+{
+    std::string candidate = std::string(varst) + "_size";
+    for (int i = 0; i < nargs; i++)
+        if (candidate == arguments[i].var_name)
+            return i;
+    return -1;
+}
+
+void mark_size_variables()
+{
+    for (int i = 0; i < nargs; i++) {
+        if (arguments[i].type != CHAR)
+            continue;
+        int k = size_var_index(arguments[i].var_name);
+        if (k >= 0)
+            arguments[k].size_for = i;
+    }
+}
+
+void check_ptr_types()
+{
+    for (int i = 0; i < nargs; i++) {
+        const ARG_ENTRY &a = arguments[i];
+        if (a.size_for != -1) {
+            if (a.is_ptr || (a.type != INT && a.type != INTEGER_TOKEN)) {
+                fprintf(stderr, "Size variable %s is not type int on line %d.\n", a.var_name,
+                        linenum);
+                wrap_err = 1;
+            }
+        } else if (!a.is_ptr) {
+            switch (a.type) {
+            case INT: case FLOAT: case REAL_TOKEN: case INTEGER_TOKEN:
+            case LOGICAL_TOKEN: case POINTER_TOKEN:
+                break;
+            default:
+                fprintf(stderr, "Variable %s is not declared as a pointer on line %d.\n",
+                        a.var_name, linenum);
+                wrap_err = 1;
+                break;
+            }
+        }
+    }
+}
+
+void check_for_duplicates()
+{
+    for (int i = 0; i < nargs; i++)
+        for (int j = i + 1; j < nargs; j++)
+            if (strcmp(arguments[i].var_name, arguments[j].var_name) == 0) {
+                wrap_err = 1;
+                fprintf(stderr, "Duplicate variable names (%s) found on line %d\n",
+                        arguments[i].var_name, linenum);
+            }
+}
+
+static void check_return_type(int type)
+{
+    switch (type) {
+    case INT: case FLOAT: case VOID: case LOGICAL_TOKEN: case REAL_TOKEN:
+    case INTEGER_TOKEN: case POINTER_TOKEN:
+        return;
+    }
+    fprintf(stderr, "Unable to correctly wrap a function of type %s on line %d.\n",
+            st_for_type(type), linenum);
+    fprintf(stderr, "Code will be generated anyway for your edification.\n");
+    wrap_err = 1;
+}
+
+void write_wrapper(int type, char *name)
+{
+    char fname[256];
+    if (write_multiple) {
+        if (strlen(name) > MAX_MULTI_NAME) {
+            fprintf(stderr, "Error in write_wrapper -- Name too long.\n");
+            fprintf(stderr, "Please recompile.\n");
+            fatal_exit(255);
+        }
+        snprintf(fname, sizeof fname, "wr_%s.c", name);
+        open_file(&outfd, fname, "w");
+        if (!outfd)
+            fatal_exit(255);
+        write_prolog();
+    }
+    mark_size_variables();
+    check_ptr_types();
+    check_for_duplicates();
+    check_return_type(type);
+
+    emit(outfd, {"/* ", name, " */\n"});
+    put(outfd, "\n");
+    if (wrapflag == C_DEF)
+        write_wrapper_cdef(type, name);
+    else
+        write_wrapper_f77def(type, name);
+    emit(outfd, {"/* end ", name, " */\n"});
+    put(outfd, "\n");
+
+    if (write_multiple)
+        close_output(&outfd, fname);
+    nargs = 0;
+}
+
+// Case conversion into a static buffer of MAX_CASE characters; a longer
+// name ends the run, since no generated name may be longer.
+static char *convert_case(const char *st, char *buf, int (*map)(int), const char *what)
+{
+    if (strlen(st) > MAX_CASE) {
+        fprintf(stderr, "String %s\nis too big for %s.", st, what);
+        fatal_exit(255);
+    }
+    char *p = buf;
+    for (; *st; st++)
+        *p++ = (char)map((unsigned char)*st);
+    *p = '\0';
+    return buf;
+}
+
+static int ascii_upper(int c)
+{
+    return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+}
+
+static int ascii_lower(int c)
+{
+    return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
+}
+
+char *upcase(const char *st)
+{
+    static char buf[MAX_CASE + 1];
+    return convert_case(st, buf, ascii_upper, "upcase");
+}
+
+char *downcase(const char *st)
+{
+    static char buf[MAX_CASE + 1];
+    return convert_case(st, buf, ascii_lower, "downcase");
+}
+
+/* ---- Shared by the emitters ---- */
+
+static int count_size_vars()
+{
+    int n = 0;
+    for (int i = 0; i < nargs; i++)
+        if (arguments[i].size_for != -1)
+            n++;
+    return n;
+}
+
+static int count_chars()
+{
+    int n = 0;
+    for (int i = 0; i < nargs; i++)
+        if (arguments[i].type == CHAR)
+            n++;
+    return n;
+}
+
+// The separator after an item of a list: ",\n" and the alignment spaces,
+// while items remain.
+static void separate(FILE *f, int &argsout, int totargs, int spaces)
+{
+    if (++argsout < totargs) {
+        put(f, ",\n");
+        put_spaces(f, spaces);
+    }
+}
+
+// One parameter with its C type: "F77_REAL *x", "int n".
+static void put_param(FILE *f, const ARG_ENTRY &a)
+{
+    emit(f, {st_for_type(a.type), " ", a.is_ptr ? "*" : "", a.var_name});
+}
+
+// The length expression of a character argument: its size variable's name,
+// or strlen of its text.
+static void put_len(FILE *f, const ARG_ENTRY &a)
+{
+    int k = size_var_index(a.var_name);
+    if (k >= 0)
+        put(f, arguments[k].var_name);
+    else
+        emit(f, {"strlen(", a.var_name, ")"});
+}
+
+/* ---- Fortran-definition emitter: C calls a Fortran routine ---- */
+
+// One call of the Fortran routine for a platform branch.
+enum f77_branch { BR_VMS, BR_UNICOS, BR_EXTRA_LEN };
+
+static void f77_call(int type, const char *name, f77_branch br, int B)
+{
+    int totargs = nargs - count_size_vars();
+    if (br == BR_EXTRA_LEN)
+        totargs += count_chars();
+    int argsout = 0;
+    emit(outfd, {"        ", type != VOID ? "return " : "", name, "_NAME("});
+    for (int i = 0; i < nargs; i++) {
+        const ARG_ENTRY &a = arguments[i];
+        if (a.size_for != -1)
+            continue;
+        if (a.type == CHAR) {
+            if (br == BR_VMS)
+                emit(outfd, {"&", a.var_name, "_desc"});
+            else if (br == BR_UNICOS)
+                emit(outfd, {a.var_name, "_fcd"});
+            else
+                emit(outfd, {a.is_ptr ? "" : "&", a.var_name});
+        } else {
+            emit(outfd, {a.is_ptr ? "" : "&", a.var_name});
+        }
+        separate(outfd, argsout, totargs, B);
+    }
+    if (br == BR_EXTRA_LEN) {
+        for (int i = 0; i < nargs; i++) {
+            if (arguments[i].type != CHAR)
+                continue;
+            put_len(outfd, arguments[i]);
+            separate(outfd, argsout, totargs, B);
+        }
+    }
+    put(outfd, ");\n");
+}
+
+void write_wrapper_f77def(int type, char *name)
+{
+    const char *rtype = st_for_type(type);
+    const int P = (int)(strlen(rtype) + strlen(name)) + 7;
+    const int W = (int)(strlen(rtype) + strlen(name)) + 11;
+    const int B = (int)strlen(name) + (type != VOID ? 21 : 14);
+
+    // H1, H2: the header macro block
+    emit(hfd, {"# ifdef ", name, "\n# undef ", name, "\n# endif\n"});
+    emit(hfd, {"# define ", name, " ", name, "_wrap\n\n"});
+
+    // S1: the routine's external name
+    emit(outfd, {"#ifdef APPEND_FOR\n", "#   define ", name, "_NAME ", name, "_\n"});
+    emit(outfd, {"#else\n", "#ifdef unicos\n", "#   define ", name, "_NAME "});
+    emit(outfd, {upcase(name), "\n"});
+    emit(outfd, {"#else\n", "#   define ", name, "_NAME ", name, "\n"});
+    emit(outfd, {"#endif\n", "#endif\n", "\n"});
+    // S2: the routine's declaration
+    emit(outfd, {rtype, " ", name, "_NAME();\n", "\n"});
+
+    // H3-H8: the wrapper declaration
+    emit(hfd, {rtype, " ", name, "_wrap(\n"});
+    put(hfd, "#ifdef PROTOTYPES\n");
+    put_spaces(hfd, P);
+    if (nargs == 0)
+        put(hfd, "void\n");
+    for (int i = 0; i < nargs; i++) {
+        if (i > 0) {
+            put(hfd, ",\n");
+            put_spaces(hfd, P);
+        }
+        put_param(hfd, arguments[i]);
+    }
+    put(hfd, "\n#endif /* PROTOTYPES */\n");
+    put(hfd, ");\n\n");
+
+    // S3: the wrapper head, old style for unicos
+    emit(outfd, {"#ifdef unicos\n", "    ", rtype, " ", name, "_wrap("});
+    for (int i = 0; i < nargs; i++) {
+        if (i > 0) {
+            put(outfd, ",\n");
+            put_spaces(outfd, W);
+        }
+        put(outfd, arguments[i].var_name);
+    }
+    put(outfd, ")\n");
+    for (int i = 0; i < nargs; i++) {
+        put(outfd, "    ");
+        put_param(outfd, arguments[i]);
+        put(outfd, ";\n");
+    }
+    emit(outfd, {"#else\n", "    ", rtype, " ", name, "_wrap("});
+    for (int i = 0; i < nargs; i++) {
+        if (i > 0) {
+            put(outfd, ",\n");
+            put_spaces(outfd, W);
+        }
+        put_param(outfd, arguments[i]);
+    }
+    put(outfd, ")\n");
+    put(outfd, "#endif /* unicos */\n");
+
+    // S4: character arguments in the platform's form
+    put(outfd, "{\n");
+    put(outfd, "#   ifdef vms\n");
+    for (int i = 0; i < nargs; i++)
+        if (arguments[i].type == CHAR)
+            emit(outfd, {"        struct dsc$descriptor_s ", arguments[i].var_name,
+                         "_desc = { 0, DSC$K_DTYPE_T, DSC$K_CLASS_S, 0};\n"});
+    put(outfd, "#   endif\n");
+    put(outfd, "#   ifdef unicos\n");
+    for (int i = 0; i < nargs; i++)
+        if (arguments[i].type == CHAR)
+            emit(outfd, {"        _fcd ", arguments[i].var_name, "_fcd;\n"});
+    put(outfd, "#   endif\n\n");
+    put(outfd, "#   ifdef vms\n");
+    for (int i = 0; i < nargs; i++) {
+        const ARG_ENTRY &a = arguments[i];
+        if (a.type != CHAR)
+            continue;
+        emit(outfd, {"        ", a.var_name, "_desc.dsc$w_length = "});
+        put_len(outfd, a);
+        put(outfd, ";\n");
+        emit(outfd, {"        ", a.var_name, "_desc.dsc$a_pointer = ", a.var_name, ";\n"});
+    }
+    put(outfd, "#   endif\n");
+    put(outfd, "#   ifdef unicos\n");
+    for (int i = 0; i < nargs; i++) {
+        const ARG_ENTRY &a = arguments[i];
+        if (a.type != CHAR)
+            continue;
+        emit(outfd, {"        ", a.var_name, "_fcd = _cptofcd(", a.var_name, ","});
+        put_len(outfd, a);
+        put(outfd, ");\n");
+    }
+    put(outfd, "#   endif\n\n");
+
+    // S5: the call branches
+    put(outfd, "#   ifdef vms\n");
+    f77_call(type, name, BR_VMS, B);
+    put(outfd, "#   else\n#   ifdef unicos\n");
+    f77_call(type, name, BR_UNICOS, B);
+    put(outfd, "#   else\n#   ifdef ST_BY_EXTRA_LEN\n");
+    f77_call(type, name, BR_EXTRA_LEN, B);
+    put(outfd, "#   else\n");
+    put(outfd, "        error tarnvox: No way to generate wrappers;\n");
+    put(outfd, "#   endif\n#   endif\n#   endif\n");
+
+    // S6
+    put(outfd, "}\n\n");
+    emit(outfd, {"# undef ", name, "_NAME\n", "\n"});
+}
+
+/* ---- C-definition emitter: Fortran calls a C function ---- */
+
+// One call of the C function for a platform branch; size variables stand at
+// their own position, taken from their character argument's form.
+static void cdef_call(int type, const char *name, f77_branch br, int B)
+{
+    int argsout = 0;
+    emit(outfd, {"        ", type != VOID ? "return " : "", name, "("});
+    for (int i = 0; i < nargs; i++) {
+        const ARG_ENTRY &a = arguments[i];
+        if (a.size_for != -1) {
+            const char *cname = arguments[a.size_for].var_name;
+            if (br == BR_VMS)
+                emit(outfd, {cname, "->dsc$w_length"});
+            else if (br == BR_UNICOS)
+                emit(outfd, {"_fcdlen(", cname, ")"});
+            else
+                put(outfd, a.var_name);
+        } else if (a.type == CHAR) {
+            if (br == BR_VMS)
+                emit(outfd, {a.var_name, "->dsc$a_pointer"});
+            else if (br == BR_UNICOS)
+                emit(outfd, {"_fcdtocp(", a.var_name, ")"});
+            else
+                emit(outfd, {a.is_ptr ? "" : "*", a.var_name});
+        } else {
+            emit(outfd, {a.is_ptr ? "" : "*", a.var_name});
+        }
+        separate(outfd, argsout, nargs, B);
+    }
+    put(outfd, ");\n");
+}
+
+void write_wrapper_cdef(int type, char *name)
+{
+    const char *rtype = st_for_type(type);
+    const int P = (int)(strlen(rtype) + strlen(name)) + 2;
+    const int W = (int)(strlen(rtype) + strlen(name)) + 9;
+    const int B = (int)strlen(name) + (type != VOID ? 16 : 9);
+    const int nsize = count_size_vars();
+
+    // H1-H4: the header macro block, lower-case then upper-case name
+    put(hfd, "# ifdef ");
+    const char *lname = downcase(name);
+    emit(hfd, {lname, "\n# undef ", lname, "\n# endif\n"});
+    emit(hfd, {"# define ", lname, " "});
+    const char *uname = upcase(name);
+    emit(hfd, {uname, "_WRAP\n"});
+    emit(hfd, {"# ifdef ", uname, "\n# undef ", uname, "\n# endif\n"});
+    emit(hfd, {"# define ", uname, " ", uname, "_WRAP\n\n"});
+
+    // S1: the C prototype
+    emit(outfd, {rtype, " ", name, "(\n"});
+    put(outfd, "#ifdef PROTOTYPES\n");
+    put_spaces(outfd, P);
+    if (nargs == 0)
+        put(outfd, "void");
+    for (int i = 0; i < nargs; i++) {
+        if (i > 0) {
+            put(outfd, ",\n");
+            put_spaces(outfd, P);
+        }
+        put_param(outfd, arguments[i]);
+    }
+    put(outfd, "\n#endif /* PROTOTYPES */\n");
+    put(outfd, ");\n\n");
+
+    // S2: the wrapper's external name
+    emit(outfd, {"#ifdef APPEND_FOR\n", "#   define ", name, "_WN ", name, "_wrap_\n"});
+    emit(outfd, {"#else\n", "#ifdef unicos\n", "#   define ", name, "_WN ", upcase(name),
+                 "_WRAP\n"});
+    emit(outfd, {"#else\n", "#   define ", name, "_WN ", name, "_wrap\n"});
+    emit(outfd, {"#endif\n", "#endif\n", "\n"});
+
+    // S3.1: vms head
+    int totargs = nargs - nsize;
+    int argsout = 0;
+    emit(outfd, {"#ifdef vms\n", "    ", rtype, " ", name, "_WN("});
+    for (int i = 0; i < nargs; i++) {
+        const ARG_ENTRY &a = arguments[i];
+        if (a.size_for != -1)
+            continue;
+        if (a.type == CHAR)
+            put(outfd, "struct dsc$descriptor_s ");
+        else
+            emit(outfd, {st_for_type(a.type), " "});
+        emit(outfd, {"*", a.var_name});
+        separate(outfd, argsout, totargs, W);
+    }
+    put(outfd, ")\n");
+
+    // S3.2, S3.3: unicos head, old style
+    argsout = 0;
+    emit(outfd, {"#else\n", "#ifdef unicos\n", "    ", rtype, " ", name, "_WN("});
+    for (int i = 0; i < nargs; i++) {
+        if (arguments[i].size_for != -1)
+            continue;
+        put(outfd, arguments[i].var_name);
+        separate(outfd, argsout, totargs, W);
+    }
+    put(outfd, ")\n");
+    for (int i = 0; i < nargs; i++) {
+        const ARG_ENTRY &a = arguments[i];
+        if (a.size_for != -1)
+            continue;
+        put(outfd, "    ");
+        if (a.type == CHAR)
+            put(outfd, "_fcd ");
+        else
+            emit(outfd, {st_for_type(a.type), " *"});
+        emit(outfd, {a.var_name, ";\n"});
+    }
+
+    // S3.4: ST_BY_EXTRA_LEN head, lengths after all other parameters
+    totargs = nargs + count_chars() - nsize;
+    argsout = 0;
+    emit(outfd, {"#else\n", "#ifdef ST_BY_EXTRA_LEN\n", "    ", rtype, " ", name, "_WN("});
+    for (int i = 0; i < nargs; i++) {
+        const ARG_ENTRY &a = arguments[i];
+        if (a.size_for != -1)
+            continue;
+        emit(outfd, {st_for_type(a.type), " ", "*", a.var_name});
+        separate(outfd, argsout, totargs, W);
+    }
+    for (int i = 0; i < nargs; i++) {
+        if (arguments[i].type != CHAR)
+            continue;
+        emit(outfd, {"int ", arguments[i].var_name, "_size"});
+        separate(outfd, argsout, totargs, W);
+    }
+    put(outfd, ")\n");
+
+    // S3.5
+    put(outfd, "#else\n");
+    put(outfd, "    error tarnvox: No way to generate c definition wrappers;\n");
+    put(outfd, "#endif\n#endif\n#endif\n");
+
+    // S4: the body
+    put(outfd, "{\n");
+    put(outfd, "#   ifdef vms\n");
+    cdef_call(type, name, BR_VMS, B);
+    put(outfd, "#   else\n#   ifdef unicos\n");
+    cdef_call(type, name, BR_UNICOS, B);
+    put(outfd, "#   else\n");
+    cdef_call(type, name, BR_EXTRA_LEN, B);
+    put(outfd, "#   endif\n#   endif\n}\n\n");
+}
