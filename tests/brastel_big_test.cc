@@ -202,17 +202,34 @@ std::string banner(const std::string& input_name, const std::string& output_name
          "#\n";
 }
 
-// Compares two large byte strings without printing them whole.
+// A short, printable excerpt of `s` from `pos` on.
+std::string excerpt(const std::string& s, std::size_t pos) {
+  std::ostringstream out;
+  out << '"';
+  for (std::size_t i = pos; i < s.size() && i < pos + 40; ++i) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x20 && c < 0x7f && c != '\\' && c != '"') {
+      out << static_cast<char>(c);
+    } else {
+      static const char hex[] = "0123456789abcdef";
+      out << "\\x" << hex[c >> 4] << hex[c & 15];
+    }
+  }
+  out << '"';
+  if (pos + 40 < s.size()) out << "...";
+  return out.str();
+}
+
+// Compares byte strings that may be very large without printing them whole:
+// a failure names the sizes, the first differing offset and what follows it.
 ::testing::AssertionResult same_bytes(const std::string& expected, const std::string& actual) {
   if (expected == actual) return ::testing::AssertionSuccess();
   std::size_t i = 0;
   while (i < expected.size() && i < actual.size() && expected[i] == actual[i]) ++i;
-  std::ostringstream msg;
-  msg << "expected " << expected.size() << " bytes, got " << actual.size()
-      << "; first difference at offset " << i;
-  if (i < expected.size()) msg << ", expected byte " << (static_cast<unsigned char>(expected[i]) + 0);
-  if (i < actual.size()) msg << ", got byte " << (static_cast<unsigned char>(actual[i]) + 0);
-  return ::testing::AssertionFailure() << msg.str();
+  return ::testing::AssertionFailure()
+         << "expected " << expected.size() << " bytes, got " << actual.size()
+         << "; first difference at offset " << i << ": expected " << excerpt(expected, i)
+         << ", got " << excerpt(actual, i);
 }
 
 // The pieces of one large assembly: a comment block of about 1 MiB at the top
@@ -244,8 +261,8 @@ TEST(BrastelBig, AssemblesLargeFilesByteForByte) {
   RunResult r = run_brastel(dir, {"plat", "in.mk", "out.mk"});
   ASSERT_TRUE(r.exited) << "brastel was killed by signal " << r.signal;
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(same_bytes("", r.err));
+  EXPECT_TRUE(same_bytes("", r.out));
   EXPECT_TRUE(same_bytes(banner("in.mk", "out.mk") + mk.comments + mk.fragment + mk.rest,
                          read_file(dir.at("out.mk"))));
   // The inputs are only read.
@@ -262,7 +279,7 @@ TEST(BrastelBig, AssemblesLargeStandardStreamsByteForByte) {
   RunResult r = run_brastel(dir, {"plat"}, "in.mk");
   ASSERT_TRUE(r.exited) << "brastel was killed by signal " << r.signal;
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(same_bytes("", r.err));
   EXPECT_TRUE(same_bytes(banner("stdin", "stdout") + mk.comments + mk.fragment + mk.rest, r.out));
 }
 
@@ -277,8 +294,8 @@ TEST(BrastelBig, FullDeviceDuringCopyOfInput) {
   RunResult r = run_brastel(dir, {"plat", "in.mk", "/dev/full"});
   ASSERT_TRUE(r.exited) << "brastel was killed by signal " << r.signal;
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Unable to putc in copy_file!\n");
-  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(same_bytes("Unable to putc in copy_file!\n", r.err));
+  EXPECT_TRUE(same_bytes("", r.out));
 }
 
 // The same through standard output on the full device.
@@ -290,7 +307,7 @@ TEST(BrastelBig, FullDeviceOnStandardOutputDuringCopy) {
   RunResult r = run_brastel(dir, {"plat", "in.mk"}, "/dev/null", "/dev/full");
   ASSERT_TRUE(r.exited) << "brastel was killed by signal " << r.signal;
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Unable to putc in copy_file!\n");
+  EXPECT_TRUE(same_bytes("Unable to putc in copy_file!\n", r.err));
 }
 
 // A comment block of several MiB written to a full device: the failing
@@ -303,8 +320,8 @@ TEST(BrastelBig, FullDeviceDuringCommentBlock) {
   RunResult r = run_brastel(dir, {"plat", "in.mk", "/dev/full"});
   ASSERT_TRUE(r.exited) << "brastel was killed by signal " << r.signal;
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Unable to putc in scan_comments!\n");
-  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(same_bytes("Unable to putc in scan_comments!\n", r.err));
+  EXPECT_TRUE(same_bytes("", r.out));
 }
 
 }  // namespace
