@@ -64,9 +64,10 @@ static void note_write_error(FILE *f)
         r->err = errno ? errno : EIO;
 }
 
+// A stream that could not be opened (the null device, say) discards text.
 void put(FILE *f, const char *s)
 {
-    if (fputs(s, f) == EOF)
+    if (f && fputs(s, f) == EOF)
         note_write_error(f);
 }
 
@@ -80,7 +81,7 @@ static void emit(FILE *f, std::initializer_list<const char *> pieces)
 void put_spaces(FILE *f, int n)
 {
     static const char blanks[] = "                                ";
-    while (n > 0) {
+    while (f && n > 0) {
         int k = n < (int)sizeof blanks - 1 ? n : (int)sizeof blanks - 1;
         if (fwrite(blanks, 1, k, f) != (size_t)k)
             note_write_error(f);
