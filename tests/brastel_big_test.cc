@@ -121,9 +121,9 @@ RunResult run_brastel(const TempDir& dir, const std::vector<std::string>& operan
     int err_fd = open(err_name, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in_fd < 0 || out_fd < 0 || err_fd < 0) _exit(126);
     if (dup2(in_fd, 0) < 0 || dup2(out_fd, 1) < 0 || dup2(err_fd, 2) < 0) _exit(126);
-    close(in_fd);
-    close(out_fd);
-    close(err_fd);
+    if (in_fd > 2) close(in_fd);
+    if (out_fd > 2 && out_fd != in_fd) close(out_fd);
+    if (err_fd > 2 && err_fd != in_fd && err_fd != out_fd) close(err_fd);
     execv(argv[0], argv.data());
     _exit(127);
   }
@@ -263,6 +263,7 @@ TEST(BrastelBig, AssemblesLargeFilesByteForByte) {
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(same_bytes("", r.err));
   EXPECT_TRUE(same_bytes("", r.out));
+  ASSERT_TRUE(fs::exists(dir.at("out.mk"))) << "no output file was written";
   EXPECT_TRUE(same_bytes(banner("in.mk", "out.mk") + mk.comments + mk.fragment + mk.rest,
                          read_file(dir.at("out.mk"))));
   // The inputs are only read.
