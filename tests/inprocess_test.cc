@@ -11,24 +11,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int run_tarnvox(std::vector<std::string> args)
+int run_core(int (*core)(int, char **), const char *prog, std::vector<std::string> args)
 {
-    args.insert(args.begin(), "tarnvox");
+    args.insert(args.begin(), prog);
     std::vector<char *> argv;
     for (auto &a : args)
         argv.push_back(&a[0]);
     argv.push_back(nullptr);
-    return tarnvox_run((int)args.size(), argv.data());
+    return core((int)args.size(), argv.data());
+}
+
+int run_tarnvox(std::vector<std::string> args)
+{
+    return run_core(tarnvox_run, "tarnvox", std::move(args));
 }
 
 int run_brastel(std::vector<std::string> args)
 {
-    args.insert(args.begin(), "brastel");
-    std::vector<char *> argv;
-    for (auto &a : args)
-        argv.push_back(&a[0]);
-    argv.push_back(nullptr);
-    return brastel_run((int)args.size(), argv.data());
+    return run_core(brastel_run, "brastel", std::move(args));
 }
 
 std::string cases(const std::string &rel)
