@@ -523,6 +523,22 @@ static void put_param(FILE *f, const ARG_ENTRY &a)
     emit(f, {st_for_type(a.type), " ", a.is_ptr ? "*" : "", a.var_name});
 }
 
+// Every entry of the table in order, with its type or by name alone; each
+// after the first on its own line behind the alignment spaces.
+static void put_all_params(FILE *f, int spaces, bool typed)
+{
+    for (int i = 0; i < nargs; i++) {
+        if (i > 0) {
+            put(f, ",\n");
+            put_spaces(f, spaces);
+        }
+        if (typed)
+            put_param(f, arguments[i]);
+        else
+            put(f, arguments[i].var_name);
+    }
+}
+
 // The length expression of a character argument: its size variable's name,
 // or strlen of its text.
 static void put_len(FILE *f, const ARG_ENTRY &a)
@@ -599,25 +615,13 @@ void write_wrapper_f77def(int type, char *name)
     put_spaces(hfd, P);
     if (nargs == 0)
         put(hfd, "void\n");
-    for (int i = 0; i < nargs; i++) {
-        if (i > 0) {
-            put(hfd, ",\n");
-            put_spaces(hfd, P);
-        }
-        put_param(hfd, arguments[i]);
-    }
+    put_all_params(hfd, P, true);
     put(hfd, "\n#endif /* PROTOTYPES */\n");
     put(hfd, ");\n\n");
 
     // S3: the wrapper head, old style for unicos
     emit(outfd, {"#ifdef unicos\n", "    ", rtype, " ", name, "_wrap("});
-    for (int i = 0; i < nargs; i++) {
-        if (i > 0) {
-            put(outfd, ",\n");
-            put_spaces(outfd, W);
-        }
-        put(outfd, arguments[i].var_name);
-    }
+    put_all_params(outfd, W, false);
     put(outfd, ")\n");
     for (int i = 0; i < nargs; i++) {
         put(outfd, "    ");
@@ -625,13 +629,7 @@ void write_wrapper_f77def(int type, char *name)
         put(outfd, ";\n");
     }
     emit(outfd, {"#else\n", "    ", rtype, " ", name, "_wrap("});
-    for (int i = 0; i < nargs; i++) {
-        if (i > 0) {
-            put(outfd, ",\n");
-            put_spaces(outfd, W);
-        }
-        put_param(outfd, arguments[i]);
-    }
+    put_all_params(outfd, W, true);
     put(outfd, ")\n");
     put(outfd, "#endif /* unicos */\n");
 
@@ -743,13 +741,7 @@ void write_wrapper_cdef(int type, char *name)
     put_spaces(outfd, P);
     if (nargs == 0)
         put(outfd, "void");
-    for (int i = 0; i < nargs; i++) {
-        if (i > 0) {
-            put(outfd, ",\n");
-            put_spaces(outfd, P);
-        }
-        put_param(outfd, arguments[i]);
-    }
+    put_all_params(outfd, P, true);
     put(outfd, "\n#endif /* PROTOTYPES */\n");
     put(outfd, ");\n\n");
 
