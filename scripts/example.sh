@@ -1,25 +1,40 @@
 #!/usr/bin/env bash
-# Runs the tools on the shipped examples and shows what they wrote.
+# Builds the tools, then the mixed C and Fortran examples of examples/:
+# brastel assembles the linux makefile, make runs tarnvox and the
+# compilers, and both programs run. Shows what the tools wrote.
 source "$(dirname "$0")/lib.sh"
 
-need_pkgs cmake g++ make libgtest-dev
+need_pkgs cmake g++ make libgtest-dev gfortran
 build "$ROOT/build"
+ex="$ROOT/examples"
 out="$ROOT/build/example"
+rm -rf "$out"
 mkdir -p "$out"
 cd "$out"
 tv="$ROOT/build/tarnvox"
 br="$ROOT/build/brastel"
 
-echo "== tarnvox -f: C calls the Fortran routines of examples/f77_routines.proto"
-"$tv" -f -i "$ROOT/examples/f77_routines.proto" -o f77_wrappers.c -h f77_wrappers.h
-echo "-- f77_wrappers.h"; cat f77_wrappers.h
-echo "-- f77_wrappers.c"; cat f77_wrappers.c
-
-echo "== tarnvox -c: Fortran calls the C functions of examples/c_functions.proto"
-"$tv" -c -i "$ROOT/examples/c_functions.proto" -o c_wrappers.c -h c_wrappers.h
-echo "-- c_wrappers.h"; cat c_wrappers.h
-echo "-- c_wrappers.c"; cat c_wrappers.c
-
 echo "== brastel: the linux makefile from examples/Makefile.in and examples/linux.make"
-(cd "$ROOT/examples" && "$br" linux Makefile.in "$out/Makefile")
+(cd "$ex" && "$br" linux Makefile.in "$out/Makefile")
 cat Makefile
+
+echo
+echo "== make: tarnvox generates the wrappers, gcc and gfortran compile and link"
+make --no-print-directory SRC="$ex" TARNVOX="$tv"
+
+echo
+echo "== tarnvox -f wrote f77_wrappers.h: C calls the Fortran routines by name"
+cat f77_wrappers.h
+echo "-- and f77_wrappers.c"
+cat f77_wrappers.c
+
+echo "== tarnvox -c wrote c_wrappers.h: Fortran calls the C functions by name"
+cat c_wrappers.h
+echo "-- and c_wrappers.c"
+cat c_wrappers.c
+
+echo "== ./c_calls_fortran (examples/c_driver.c, examples/f77_routines.f)"
+./c_calls_fortran
+echo
+echo "== ./fortran_calls_c (examples/f77_driver.F, examples/c_functions.c)"
+./fortran_calls_c
