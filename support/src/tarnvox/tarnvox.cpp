@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "parse.h"
 #include "tarnvox.h"
 
@@ -247,6 +250,23 @@ static void parse_args(int argc, char **argv)
     }
 }
 
+// A closed standard descriptor would be handed to the first file the run
+// opens, and standard output would then write into the header. Each closed
+// one is filled with the null device opened the wrong way round, so that
+// every use of it fails and is reported as the closed stream it is.
+static void fill_closed_std_fds()
+{
+    for (int fd = 0; fd <= 2; fd++) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        int nfd = open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
+        if (nfd >= 0 && nfd != fd) {
+            dup2(nfd, fd);
+            close(nfd);
+        }
+    }
+}
+
 // Gives every piece of run state its initial value, so that one process can
 // run the generator many times.
 static void init_run()
@@ -291,6 +311,7 @@ static void finish_run()
 
 int tarnvox_run(int argc, char **argv)
 {
+    fill_closed_std_fds();
     init_run();
     int status;
     try {

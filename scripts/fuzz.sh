@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Fuzzes tarnvox and brastel in-process with libFuzzer for a given time.
+#
+#   bash scripts/fuzz.sh SECONDS [WORKERS]
+#
+# Builds the fuzzers with clang into build-fuzz/, then runs both at once for
+# SECONDS, with WORKERS processes in all (default: the cores, at most 8),
+# two thirds of them on tarnvox. The corpus grows in build-fuzz/corpus/
+# (seeded from fuzz/corpus/, which is left as it is); findings land in
+# build-fuzz/artifacts/ and make the command fail. Logs: build-fuzz/logs/.
+source "$(dirname "$0")/lib.sh"
+
+seconds=${1:?usage: fuzz.sh SECONDS [WORKERS]}
+workers=${2:-$((JOBS < 8 ? JOBS : 8))}
+[ "$workers" -ge 2 ] || workers=2
+
+need_pkgs cmake make clang libclang-rt-14-dev
+# Each run writes its files in a temporary folder: in memory where possible.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    export TMPDIR=/dev/shm
+fi
+out="$ROOT/build-fuzz"
+CC=clang CXX=clang++ cmake -S "$ROOT/fuzz" -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$out" -j "$JOBS" >/dev/null
+
+n_brastel=$((workers / 3 > 0 ? workers / 3 : 1))
+n_tarnvox=$((workers - n_brastel))
+mkdir -p "$out/artifacts"
+pids=()
+for t in tarnvox brastel; do
+    n_var=n_$t
+    n=${!n_var}
+    mkdir -p "$out/corpus/$t" "$out/logs/$t"
+    rm -f "$out/logs/$t"/fuzz-*.log
+    (cd "$out/logs/$t" &&
+        "$out/fuzz_$t" -jobs="$n" -workers="$n" -max_total_time="$seconds" -timeout=10 \
+            -close_fd_mask=2 -print_final_stats=1 -dict="$ROOT/fuzz/$t.dict" \
+            -artifact_prefix="$out/artifacts/$t-" \
+            "$out/corpus/$t" "$ROOT/fuzz/corpus/$t" >"$out/logs/$t/main.log" 2>&1) &
+    pids+=($!)
+    echo "fuzz_$t: $n worker(s) for ${seconds}s, logs in $out/logs/$t"
+done
+for p in "${pids[@]}"; do wait "$p" || true; done
+
+status=0
+for t in tarnvox brastel; do
+    execs=0 rate=0 cov=0
+    for log in "$out/logs/$t"/fuzz-*.log; do
+        [ -e "$log" ] || continue
+        e=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+        r=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
+        c=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*' || true)
+        execs=$((execs + ${e:-0}))
+        rate=$((rate + ${r:-0}))
+        [ "${c:-0}" -gt "$cov" ] && cov=$c
+    done
+    echo "fuzz_$t: $execs executions, $rate exec/s in all, $cov edges covered," \
+        "$(ls "$out/corpus/$t" | wc -l) corpus units"
+done
+found=$(find "$out/artifacts" -type f | sort)
+if [ -n "$found" ]; then
+    echo "Findings:"
+    echo "$found"
+    status=1
+fi
+exit $status

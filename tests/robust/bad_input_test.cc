@@ -1,0 +1,207 @@
+// Inputs too large to type: prototypes at the argument table's limit and one
+// past it, ten thousand faulty prototypes, and names of 100,000 characters.
+// Each input and its expected text are built here from the generator's rules.
+#include <gtest/gtest.h>
+
+#include "expect.h"
+#include "runner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using expect::Arg;
+using harness::visible;
+
+struct Outcome {
+    robust::Result res;
+    std::map<std::string, std::string> files;  // what the folder holds afterwards
+};
+
+// Runs tarnvox on `input` (as in.proto) with `args` in a fresh folder.
+Outcome tarnvox(const std::string &input, std::vector<std::string> args)
+{
+    harness::TempDir dir;
+    harness::write_file(dir.path / "in.proto", input);
+    robust::Spec s;
+    args.insert(args.end(), {"-i", "in.proto"});
+    s.args = args;
+    s.cwd = dir.path;
+    Outcome o;
+    o.res = robust::run(TARNVOX_PATH, s);
+    o.files = harness::snapshot(dir.path);
+    o.files.erase("in.proto");
+    return o;
+}
+
+void expect_run(const Outcome &o, int status, const std::string &out, const std::string &err,
+                const std::map<std::string, std::string> &files)
+{
+    ASSERT_TRUE(o.res.exited) << "killed by signal " << o.res.signal;
+    EXPECT_EQ(status, o.res.status);
+    EXPECT_TRUE(out == o.res.out) << "standard output differs";
+    EXPECT_EQ(visible(err).substr(0, 4000), visible(o.res.err).substr(0, 4000));
+    EXPECT_TRUE(err == o.res.err) << "standard error differs";
+    std::vector<std::string> want_names, got_names;
+    for (const auto &kv : files)
+        want_names.push_back(kv.first);
+    for (const auto &kv : o.files)
+        got_names.push_back(kv.first);
+    ASSERT_EQ(want_names, got_names) << "files left in the folder";
+    for (const auto &kv : files)
+        EXPECT_TRUE(kv.second == o.files.at(kv.first)) << "file " << kv.first << " differs";
+}
+
+// Arguments of every accepted kind in turn, one per line: types that may go
+// without '*' alternate with and without it, the others always have it.
+std::vector<Arg> many_args(int n)
+{
+    static const char *const types[] = {"int", "float", "double", "void", "F77_LOGICAL",
+                                        "F77_REAL", "F77_DOUBLE", "F77_INTEGER", "F77_POINTER"};
+    std::vector<Arg> args;
+    for (int i = 0; i < n; i++) {
+        std::string t = types[i % 9];
+        bool must_ptr = t == "double" || t == "void" || t == "F77_DOUBLE";
+        args.push_back({t, must_ptr || (i / 9) % 2 == 1, "a" + std::to_string(i)});
+    }
+    return args;
+}
+
+// "void f(" on the line `first`, then one argument per line, ");" after them.
+std::string prototype(const std::string &name, const std::vector<Arg> &args)
+{
+    std::string s = "void " + name + "(\n";
+    for (size_t i = 0; i < args.size(); i++)
+        s += "    " + expect::param(args[i]) + (i + 1 < args.size() ? ",\n" : "\n");
+    return s + ");\n";
+}
+
+TEST(BigInput, ThousandTwentyFourArgumentsAccepted)
+{
+    std::vector<Arg> args = many_args(1024);
+    std::string input = prototype("f", args);
+    Outcome c = tarnvox(input, {"-c", "-o", "out.c", "-h", "out.h"});
+    expect_run(c, 0, "", "",
+               {{"out.c", expect::prolog() +
+                              expect::banners("f", expect::cdef_source("void", "f", args))},
+                {"out.h", expect::cdef_header("f")}});
+    Outcome f = tarnvox(input, {"-f", "-o", "out.c", "-h", "out.h"});
+    expect_run(f, 0, "", "",
+               {{"out.c", expect::prolog() +
+                              expect::banners("f", expect::f77_source("void", "f", args))},
+                {"out.h", expect::guard_open("out_h") + expect::f77_header("void", "f", args) +
+                              expect::guard_close("out_h")}});
+}
+
+// The 1025th argument ends the run at once, on the line of its name: the
+// prototype before it is complete, the one after it is never read, and the
+// header guard is not closed.
+TEST(BigInput, ThousandTwentyFifthArgumentEndsTheRun)
+{
+    std::vector<Arg> args = many_args(1025);
+    std::string input = "ready();\n" + prototype("f", args) + "g();\n";
+    // ready() is line 1, "void f(" line 2, argument i on line i + 3.
+    std::string err = "Maximum number of arguments 1024 has been exceeded on line 1027.\n"
+                      "Please recompile.\n";
+    Outcome c = tarnvox(input, {"-c", "-o", "out.c", "-h", "out.h"});
+    expect_run(c, 255, "", err,
+               {{"out.c",
+                 expect::prolog() + expect::banners("ready", expect::cdef_source("void", "ready", {}))},
+                {"out.h", expect::cdef_header("ready")}});
+    Outcome f = tarnvox(input, {"-f", "-o", "out.c", "-h", "out.h"});
+    expect_run(f, 255, "", err,
+               {{"out.c",
+                 expect::prolog() + expect::banners("ready", expect::f77_source("void", "ready", {}))},
+                {"out.h", expect::guard_open("out_h") + expect::f77_header("void", "ready", {})}});
+}
+
+// Ten thousand faulty prototypes, one per line, each of another fault: every
+// one gives its own message on its own line, and the prototype after them is
+// dispatched.
+TEST(BigInput, TenThousandSyntaxErrors)
+{
+    const std::vector<std::string> forms = {
+        "int *f(int x);",                        // a pointer return type
+        "int f(int, int);",                      // an argument without a name
+        "int f(x);",                             // an argument without a type
+        "int f(void void);",                     // void twice
+        "int f(int x, void);",                   // void after a comma
+        "int f(int x;",                          // ';' inside the list
+        "int f(int \xe9);",                      // a byte above 127 for a name
+        std::string("in\0t f(void);", 13),      // a NUL inside a word
+        "f() g();",                              // two names in one prototype
+        "F77_REAL f(F77_REAL *x, /* c */ );",    // nothing after a comma
+    };
+    std::string input, err;
+    int line = 1;
+    for (int i = 0; i < 10000; i++, line++) {
+        const std::string &p = forms[i % forms.size()];
+        input += p + "\n";
+        err += "tarnvox error: syntax error on line " + std::to_string(line) + "\n";
+    }
+    input += "int ok(void);\n";
+    Outcome o = tarnvox(input, {"-c", "-h", "out.h"});
+    expect_run(o, 255, expect::prolog() + expect::banners("ok", expect::cdef_source("int", "ok", {})),
+               err, {{"out.h", expect::cdef_header("ok")}});
+}
+
+std::string long_name(size_t n)
+{
+    std::string s;
+    static const char chars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_$0123456789";
+    for (size_t i = 0; i < n; i++)
+        s += chars[i % (i == 0 ? 52 : sizeof chars - 1)];
+    return s;
+}
+
+// An argument name is never case-converted, so any length is written in full.
+TEST(BigInput, HundredThousandCharacterArgumentName)
+{
+    std::vector<Arg> args = {{"F77_REAL", true, long_name(100000)}, {"int", false, "n"}};
+    std::string input = "F77_INTEGER f(F77_REAL *" + args[0].name + ", int n);\n";
+    Outcome c = tarnvox(input, {"-c", "-o", "out.c", "-h", "out.h"});
+    expect_run(c, 0, "", "",
+               {{"out.c", expect::prolog() + expect::banners(
+                                                 "f", expect::cdef_source("F77_INTEGER", "f", args))},
+                {"out.h", expect::cdef_header("f")}});
+    Outcome f = tarnvox(input, {"-f", "-o", "out.c", "-h", "out.h"});
+    expect_run(f, 0, "", "",
+               {{"out.c", expect::prolog() + expect::banners(
+                                                 "f", expect::f77_source("F77_INTEGER", "f", args))},
+                {"out.h", expect::guard_open("out_h") +
+                              expect::f77_header("F77_INTEGER", "f", args) +
+                              expect::guard_close("out_h")}});
+}
+
+// A function name of 100,000 characters ends the run in the case conversion:
+// -c at its first piece of the header block, -f inside the routine's name
+// macro; with -m before any file is made.
+TEST(BigInput, HundredThousandCharacterFunctionName)
+{
+    std::string name = long_name(100000);
+    std::string input = "void " + name + "(void);\n";
+    Outcome c = tarnvox(input, {"-c", "-o", "out.c", "-h", "out.h"});
+    expect_run(c, 255, "", "String " + name + "\nis too big for downcase.",
+               {{"out.c", expect::prolog() + "/* " + name + " */\n\n"}, {"out.h", "# ifdef "}});
+    Outcome f = tarnvox(input, {"-f", "-o", "out.c", "-h", "out.h"});
+    expect_run(f, 255, "", "String " + name + "\nis too big for upcase.",
+               {{"out.c", expect::prolog() + "/* " + name + " */\n\n" + "#ifdef APPEND_FOR\n" +
+                              "#   define " + name + "_NAME " + name + "_\n" +
+                              "#else\n#ifdef unicos\n#   define " + name + "_NAME "},
+                {"out.h", expect::guard_open("out_h") + "# ifdef " + name + "\n# undef " + name +
+                              "\n# endif\n# define " + name + " " + name + "_wrap\n\n"}});
+    Outcome m = tarnvox(input, {"-f", "-m", "-h", "out.h"});
+    expect_run(m, 255, "", "Error in write_wrapper -- Name too long.\nPlease recompile.\n",
+               {{"out.h", expect::guard_open("out_h")}});
+}
+
+// A name of 100,000 characters that the grammar rejects is one syntax error.
+TEST(BigInput, HundredThousandCharacterWordRejected)
+{
+    std::string word = long_name(100000);
+    Outcome o = tarnvox("\n" + word + " " + word + "();\nok();\n", {"-c", "-h", "out.h"});
+    expect_run(o, 255,
+               expect::prolog() + expect::banners("ok", expect::cdef_source("void", "ok", {})),
+               "tarnvox error: syntax error on line 2\n", {{"out.h", expect::cdef_header("ok")}});
+}
+
+} // namespace
