@@ -22,63 +22,11 @@
 #include <vector>
 
 #include "brastel.h"
+#include "fuzz_work.h"
 
 namespace {
 
-std::string work_dir;
-int work_fd = -1, home_fd = -1; // the working folder, the folder libFuzzer runs in
-
-void remove_work_dir()
-{
-    if (fchdir(work_fd) == 0)
-        for (const char *n : {"plat.make", "in.mk", "out.mk", "stdout.mk"})
-            unlink(n);
-    if (chdir("/") == 0)
-        rmdir(work_dir.c_str());
-}
-
-// Runs happen in a temporary working folder; libFuzzer's own paths are
-// relative to the folder it was started in.
-void enter_work_dir(bool in)
-{
-    if (fchdir(in ? work_fd : home_fd) != 0) {
-        perror("brastel fuzzer: working folder");
-        abort();
-    }
-}
-
-void write_all(const char *path, const uint8_t *data, size_t size)
-{
-    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) {
-        perror(path);
-        abort();
-    }
-    while (size > 0) {
-        ssize_t n = write(fd, data, size);
-        if (n <= 0) {
-            perror(path);
-            abort();
-        }
-        data += n;
-        size -= (size_t)n;
-    }
-    close(fd);
-}
-
-std::string read_all(const char *path)
-{
-    std::string s;
-    FILE *f = fopen(path, "rb");
-    if (!f)
-        return s;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        s.append(buf, n);
-    fclose(f);
-    return s;
-}
+using namespace fuzz_work;
 
 // The makefile brastel must write: the leading lines that begin with '#'
 // stand before the fragment, everything from the first other line after it.
@@ -105,24 +53,7 @@ std::string expected(const std::string &frag, const std::string &in, const char 
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    const char *base = getenv("TMPDIR");
-    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/brastel-fuzz-XXXXXX";
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    home_fd = open(".", O_RDONLY | O_DIRECTORY);
-    if (!mkdtemp(buf.data()) || home_fd < 0 ||
-        (work_fd = open(buf.data(), O_RDONLY | O_DIRECTORY)) < 0) {
-        perror("brastel fuzzer: working folder");
-        abort();
-    }
-    work_dir = buf.data();
-    atexit(remove_work_dir);
-    int null_fd = open("/dev/null", O_WRONLY);
-    if (null_fd < 0 || dup2(null_fd, 1) < 0) {
-        perror("brastel fuzzer: /dev/null");
-        abort();
-    }
-    close(null_fd);
+    setup("brastel");
     return 0;
 }
 
@@ -154,12 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         args.push_back(in_name);
     if (use_stdout) {
         out_name = "stdout";
-        int fd = open("stdout.mk", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0 || dup2(fd, 1) < 0) {
-            perror("brastel fuzzer: stdout.mk");
-            abort();
-        }
-        close(fd);
+        stdout_to("stdout.mk");
     } else {
         args.push_back(out_name);
     }
@@ -170,13 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     int status = brastel_run((int)args.size(), argv.data());
     fflush(stderr);
     if (use_stdout) {
-        fflush(stdout);
-        int fd = open("/dev/null", O_WRONLY);
-        if (fd < 0 || dup2(fd, 1) < 0) {
-            perror("brastel fuzzer: /dev/null");
-            abort();
-        }
-        close(fd);
+        stdout_to("/dev/null");
     }
     if (status != 0) {
         fprintf(stderr, "brastel fuzzer: exit status %d\n", status);

@@ -27,104 +27,14 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_work.h"
 #include "tarnvox.h"
 
-namespace {
-
-std::string work_dir;
-int work_fd = -1, home_fd = -1; // the working folder, the folder libFuzzer runs in
-
-void remove_work_files(bool all)
-{
-    DIR *d = opendir(".");
-    if (!d)
-        return;
-    std::vector<std::string> names;
-    while (struct dirent *e = readdir(d)) {
-        std::string n = e->d_name;
-        if (n == "." || n == "..")
-            continue;
-        if (all || n.rfind("wr_", 0) == 0)
-            names.push_back(n);
-    }
-    closedir(d);
-    for (const auto &n : names)
-        unlink(n.c_str());
-}
-
-void remove_work_dir()
-{
-    if (fchdir(work_fd) == 0)
-        remove_work_files(true);
-    if (chdir("/") == 0)
-        rmdir(work_dir.c_str());
-}
-
-// Runs happen in the working folder; libFuzzer's own paths are relative to
-// the folder it was started in.
-void enter_work_dir(bool in)
-{
-    if (fchdir(in ? work_fd : home_fd) != 0) {
-        perror("tarnvox fuzzer: working folder");
-        abort();
-    }
-}
-
-void write_all(const char *path, const uint8_t *data, size_t size)
-{
-    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) {
-        perror(path);
-        abort();
-    }
-    while (size > 0) {
-        ssize_t n = write(fd, data, size);
-        if (n <= 0) {
-            perror(path);
-            abort();
-        }
-        data += n;
-        size -= (size_t)n;
-    }
-    close(fd);
-}
-
-std::string read_all(const char *path)
-{
-    std::string s;
-    FILE *f = fopen(path, "rb");
-    if (!f)
-        return s;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        s.append(buf, n);
-    fclose(f);
-    return s;
-}
-
-} // namespace
+using namespace fuzz_work;
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    const char *base = getenv("TMPDIR");
-    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/tarnvox-fuzz-XXXXXX";
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    home_fd = open(".", O_RDONLY | O_DIRECTORY);
-    if (!mkdtemp(buf.data()) || home_fd < 0 ||
-        (work_fd = open(buf.data(), O_RDONLY | O_DIRECTORY)) < 0) {
-        perror("tarnvox fuzzer: working folder");
-        abort();
-    }
-    work_dir = buf.data();
-    atexit(remove_work_dir);
-    int null_fd = open("/dev/null", O_WRONLY);
-    if (null_fd < 0 || dup2(null_fd, 1) < 0) {
-        perror("tarnvox fuzzer: /dev/null");
-        abort();
-    }
-    close(null_fd);
+    setup("tarnvox");
     // tarnvox writes each message as it goes; a buffer saves a system call
     // per message (libFuzzer and the sanitizers report through their own
     // descriptors).
@@ -194,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     }
     if (multiple) {
-        remove_work_files(false);
+        remove_files("wr_");
         enter_work_dir(false);
     }
     return 0;

@@ -7,22 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/types.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
-#include <string>
-#include <system_error>
-#include <vector>
+
+#include "harness.h"
 
 #ifndef BRASTEL_PATH
 #error "BRASTEL_PATH must be defined as the path of the brastel binary"
@@ -31,117 +19,28 @@
 namespace {
 
 namespace fs = std::filesystem;
+using harness::read_file;
+using harness::write_file;
 
 constexpr std::size_t kMiB = 1024 * 1024;
-
-// A fresh, empty folder for one run; removed with everything in it at the end.
-class TempDir {
- public:
-  TempDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string tmpl = std::string(base != nullptr && *base != '\0' ? base : "/tmp") +
-                       "/brastel_big_XXXXXX";
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    if (mkdtemp(buf.data()) == nullptr) {
-      throw std::system_error(errno, std::generic_category(), "mkdtemp " + tmpl);
-    }
-    path_ = buf.data();
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string at(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-void write_file(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw std::runtime_error("cannot write " + path);
-}
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-struct RunResult {
-  bool exited = false;  // ended through exit, not killed by a signal
-  int status = -1;      // exit status when exited
-  int signal = 0;       // terminating signal otherwise
-  std::string out;      // standard output (empty when it went elsewhere)
-  std::string err;      // standard error
-};
 
 // Runs brastel with the given operands in `dir`. Standard input comes from
 // `stdin_path` (relative to `dir`, or absolute); standard output goes to
 // `stdout_path` when it is given, else it is captured.
-RunResult run_brastel(const TempDir& dir, const std::vector<std::string>& operands,
-                      const std::string& stdin_path = "/dev/null",
-                      const std::string& stdout_path = "") {
-  // The captures live in a folder of their own, so that the run's folder
-  // holds nothing but the files of the run.
-  TempDir captures;
-  const std::string out_capture = captures.at("stdout");
-  const std::string err_capture = captures.at("stderr");
-  const std::string out_target = stdout_path.empty() ? out_capture : stdout_path;
-
-  std::vector<std::string> args;
-  args.push_back(BRASTEL_PATH);
-  args.insert(args.end(), operands.begin(), operands.end());
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
-  // Everything the child needs is prepared before the fork: between fork and
-  // exec it only makes system calls.
-  const char* cwd = dir.path().c_str();
-  const char* in_name = stdin_path.c_str();
-  const char* out_name = out_target.c_str();
-  const char* err_name = err_capture.c_str();
-  const bool out_is_device = !stdout_path.empty();
-
-  pid_t pid = fork();
-  if (pid < 0) throw std::system_error(errno, std::generic_category(), "fork");
-  if (pid == 0) {
-    if (chdir(cwd) != 0) _exit(126);
-    int in_fd = open(in_name, O_RDONLY);
-    int out_fd = out_is_device ? open(out_name, O_WRONLY)
-                               : open(out_name, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err_fd = open(err_name, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in_fd < 0 || out_fd < 0 || err_fd < 0) _exit(126);
-    if (dup2(in_fd, 0) < 0 || dup2(out_fd, 1) < 0 || dup2(err_fd, 2) < 0) _exit(126);
-    if (in_fd > 2) close(in_fd);
-    if (out_fd > 2 && out_fd != in_fd) close(out_fd);
-    if (err_fd > 2 && err_fd != in_fd && err_fd != out_fd) close(err_fd);
-    execv(argv[0], argv.data());
-    _exit(127);
+harness::Result run_brastel(const harness::TempDir& dir, const std::vector<std::string>& operands,
+                            const std::string& stdin_path = "/dev/null",
+                            const std::string& stdout_path = "") {
+  harness::Run r;
+  r.args = operands;
+  r.cwd = dir.path;
+  r.in = harness::In::Path;
+  r.in_path = stdin_path.empty() || stdin_path[0] == '/' ? stdin_path
+                                                          : (dir.path / stdin_path).string();
+  if (!stdout_path.empty()) {
+    r.out = harness::Out::Path;
+    r.out_path = stdout_path;
   }
-
-  int wstatus = 0;
-  while (waitpid(pid, &wstatus, 0) < 0) {
-    if (errno != EINTR) throw std::system_error(errno, std::generic_category(), "waitpid");
-  }
-
-  RunResult r;
-  r.exited = WIFEXITED(wstatus);
-  if (r.exited) r.status = WEXITSTATUS(wstatus);
-  if (WIFSIGNALED(wstatus)) r.signal = WTERMSIG(wstatus);
-  if (stdout_path.empty()) {
-    r.out = read_file(out_capture);
-  }
-  r.err = read_file(err_capture);
-  return r;
+  return harness::run(BRASTEL_PATH, r);
 }
 
 // Deterministic byte source, so that a failing run can be repeated exactly.
@@ -254,30 +153,30 @@ struct BigMakefile {
 TEST(BrastelBig, AssemblesLargeFilesByteForByte) {
   const BigMakefile mk;
   ASSERT_EQ(mk.input().size(), 5 * kMiB);
-  TempDir dir;
-  write_file(dir.at("plat.make"), mk.fragment);
-  write_file(dir.at("in.mk"), mk.input());
+  harness::TempDir dir;
+  write_file(dir.path / "plat.make", mk.fragment);
+  write_file(dir.path / "in.mk", mk.input());
 
-  RunResult r = run_brastel(dir, {"plat", "in.mk", "out.mk"});
+  harness::Result r = run_brastel(dir, {"plat", "in.mk", "out.mk"});
   ASSERT_TRUE(r.exited) << "brastel was killed by signal " << r.signal;
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(same_bytes("", r.err));
   EXPECT_TRUE(same_bytes("", r.out));
-  ASSERT_TRUE(fs::exists(dir.at("out.mk"))) << "no output file was written";
+  ASSERT_TRUE(fs::exists(dir.path / "out.mk")) << "no output file was written";
   EXPECT_TRUE(same_bytes(banner("in.mk", "out.mk") + mk.comments + mk.fragment + mk.rest,
-                         read_file(dir.at("out.mk"))));
+                         read_file(dir.path / "out.mk")));
   // The inputs are only read.
-  EXPECT_TRUE(same_bytes(mk.fragment, read_file(dir.at("plat.make"))));
-  EXPECT_TRUE(same_bytes(mk.input(), read_file(dir.at("in.mk"))));
+  EXPECT_TRUE(same_bytes(mk.fragment, read_file(dir.path / "plat.make")));
+  EXPECT_TRUE(same_bytes(mk.input(), read_file(dir.path / "in.mk")));
 }
 
 TEST(BrastelBig, AssemblesLargeStandardStreamsByteForByte) {
   const BigMakefile mk;
-  TempDir dir;
-  write_file(dir.at("plat.make"), mk.fragment);
-  write_file(dir.at("in.mk"), mk.input());
+  harness::TempDir dir;
+  write_file(dir.path / "plat.make", mk.fragment);
+  write_file(dir.path / "in.mk", mk.input());
 
-  RunResult r = run_brastel(dir, {"plat"}, "in.mk");
+  harness::Result r = run_brastel(dir, {"plat"}, "in.mk");
   ASSERT_TRUE(r.exited) << "brastel was killed by signal " << r.signal;
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(same_bytes("", r.err));
@@ -288,11 +187,11 @@ TEST(BrastelBig, AssemblesLargeStandardStreamsByteForByte) {
 // stream's buffer fills while the input is copied, and the failing character
 // write is reported by the copy.
 TEST(BrastelBig, FullDeviceDuringCopyOfInput) {
-  TempDir dir;
-  write_file(dir.at("plat.make"), "CC = cc\n");
-  write_file(dir.at("in.mk"), "all: prog\n" + all_bytes_then_random(6 * kMiB, 42));
+  harness::TempDir dir;
+  write_file(dir.path / "plat.make", "CC = cc\n");
+  write_file(dir.path / "in.mk", "all: prog\n" + all_bytes_then_random(6 * kMiB, 42));
 
-  RunResult r = run_brastel(dir, {"plat", "in.mk", "/dev/full"});
+  harness::Result r = run_brastel(dir, {"plat", "in.mk", "/dev/full"});
   ASSERT_TRUE(r.exited) << "brastel was killed by signal " << r.signal;
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(same_bytes("Unable to putc in copy_file!\n", r.err));
@@ -301,11 +200,11 @@ TEST(BrastelBig, FullDeviceDuringCopyOfInput) {
 
 // The same through standard output on the full device.
 TEST(BrastelBig, FullDeviceOnStandardOutputDuringCopy) {
-  TempDir dir;
-  write_file(dir.at("plat.make"), "CC = cc\n");
-  write_file(dir.at("in.mk"), "all: prog\n" + all_bytes_then_random(6 * kMiB, 43));
+  harness::TempDir dir;
+  write_file(dir.path / "plat.make", "CC = cc\n");
+  write_file(dir.path / "in.mk", "all: prog\n" + all_bytes_then_random(6 * kMiB, 43));
 
-  RunResult r = run_brastel(dir, {"plat", "in.mk"}, "/dev/null", "/dev/full");
+  harness::Result r = run_brastel(dir, {"plat", "in.mk"}, "/dev/null", "/dev/full");
   ASSERT_TRUE(r.exited) << "brastel was killed by signal " << r.signal;
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(same_bytes("Unable to putc in copy_file!\n", r.err));
@@ -314,11 +213,11 @@ TEST(BrastelBig, FullDeviceOnStandardOutputDuringCopy) {
 // A comment block of several MiB written to a full device: the failing
 // character write happens while the comment lines are copied.
 TEST(BrastelBig, FullDeviceDuringCommentBlock) {
-  TempDir dir;
-  write_file(dir.at("plat.make"), "CC = cc\n");
-  write_file(dir.at("in.mk"), comment_block(6 * kMiB, 44) + "all: prog\n");
+  harness::TempDir dir;
+  write_file(dir.path / "plat.make", "CC = cc\n");
+  write_file(dir.path / "in.mk", comment_block(6 * kMiB, 44) + "all: prog\n");
 
-  RunResult r = run_brastel(dir, {"plat", "in.mk", "/dev/full"});
+  harness::Result r = run_brastel(dir, {"plat", "in.mk", "/dev/full"});
   ASSERT_TRUE(r.exited) << "brastel was killed by signal " << r.signal;
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(same_bytes("Unable to putc in scan_comments!\n", r.err));

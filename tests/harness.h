@@ -1,9 +1,16 @@
 // Runs a built program in a folder of its own and collects what it did:
-// standard output, standard error, exit status, and the files it left.
+// standard output, standard error, exit status, and the files it left. Its
+// standard streams can be set up the ways the tests need them: standard
+// output closed, a pipe whose reader has gone, a device or a path; standard
+// input closed or any file; a limit on the size of the files it writes; its
+// own umask, folder and environment.
 #ifndef HARNESS_H
 #define HARNESS_H
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -66,76 +73,153 @@ struct TempDir {
     TempDir &operator=(const TempDir &) = delete;
 };
 
+enum class Out {
+    Capture,     // a pipe read by the test
+    Path,        // the file or device `out_path`
+    Closed,      // descriptor 1 closed
+    BrokenPipe,  // a pipe whose read end is closed, SIGPIPE ignored
+};
+
+enum class In {
+    Data,    // `stdin_data`
+    Path,    // the file or folder `in_path`
+    Closed,  // descriptor 0 closed
+};
+
 struct Run {
-    std::vector<std::string> args;           // without the program name
+    std::vector<std::string> args;  // without the program name
+    In in = In::Data;
     std::string stdin_data;
-    std::map<std::string, std::string> env;  // added to the environment
-    std::string stdout_to;                   // a path instead of a capture
+    std::string in_path;
+    Out out = Out::Capture;
+    std::string out_path;
+    std::map<std::string, std::string> env;  // set over the test's environment
     fs::path cwd;
+    mode_t umask_value = 022;
+    long long file_size_limit = -1;  // RLIMIT_FSIZE for the run, -1 for none
 };
 
 struct Result {
-    bool exited = false;   // ended by exit, not by a signal
-    int status = -1;       // exit status when exited
-    int signal = 0;        // the signal otherwise
+    bool exited = false;
+    int status = -1;
+    int signal = 0;
     std::string out, err;
 };
 
-// Runs `prog` as described; the captures live outside the run's folder so
-// that the folder holds only what the program made.
-inline Result run(const std::string &prog, const Run &r)
+// The test's environment without YYDEBUG, with LC_ALL=C, then `extra`.
+inline std::vector<std::string> environment(const std::map<std::string, std::string> &extra)
 {
-    TempDir io;
-    fs::path in_p = io.path / "stdin", out_p = io.path / "stdout", err_p = io.path / "stderr";
-    write_file(in_p, r.stdin_data);
-
-    std::vector<std::string> envs;
+    std::map<std::string, std::string> env;
     for (char **e = environ; *e; e++) {
         std::string s = *e;
-        if (s.rfind("YYDEBUG=", 0) == 0 || s.rfind("LC_ALL=", 0) == 0)
-            continue;
-        envs.push_back(s);
+        size_t eq = s.find('=');
+        if (eq != std::string::npos)
+            env[s.substr(0, eq)] = s.substr(eq + 1);
     }
-    envs.push_back("LC_ALL=C");
-    for (const auto &kv : r.env)
-        envs.push_back(kv.first + "=" + kv.second);
-    std::vector<char *> envp;
-    for (auto &s : envs)
-        envp.push_back(&s[0]);
-    envp.push_back(nullptr);
+    env.erase("YYDEBUG");
+    env["LC_ALL"] = "C";
+    for (const auto &kv : extra)
+        env[kv.first] = kv.second;
+    std::vector<std::string> out;
+    for (const auto &kv : env)
+        out.push_back(kv.first + "=" + kv.second);
+    return out;
+}
 
-    std::vector<std::string> argv_s;
-    argv_s.push_back(prog);
-    argv_s.insert(argv_s.end(), r.args.begin(), r.args.end());
+// Runs `prog` as described; standard output and standard error are read
+// through pipes while it runs, so that neither a file size limit nor a large
+// volume of messages gets in the way of the capture.
+inline Result run(const std::string &prog, const Run &s)
+{
+    harness::TempDir io;
+    fs::path in_p = io.path / "stdin";
+    harness::write_file(in_p, s.stdin_data);
+
+    std::vector<std::string> envs = environment(s.env);
+    std::vector<char *> envp;
+    for (auto &e : envs)
+        envp.push_back(&e[0]);
+    envp.push_back(nullptr);
+    std::vector<std::string> argv_s{prog};
+    argv_s.insert(argv_s.end(), s.args.begin(), s.args.end());
     std::vector<char *> argv;
-    for (auto &s : argv_s)
-        argv.push_back(&s[0]);
+    for (auto &a : argv_s)
+        argv.push_back(&a[0]);
     argv.push_back(nullptr);
 
-    std::string out_target = r.stdout_to.empty() ? out_p.string() : r.stdout_to;
+    int out_pipe[2], err_pipe[2];
+    if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0)
+        throw std::runtime_error("pipe failed");
+    if (s.out == Out::BrokenPipe)
+        close(out_pipe[0]);  // the reader is gone before the program starts
+
     pid_t pid = fork();
     if (pid < 0)
         throw std::runtime_error("fork failed");
     if (pid == 0) {
-        int in = open(in_p.c_str(), O_RDONLY);
-        int out = open(out_target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = open(err_p.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
-            dup2(err, 2) < 0 || chdir(r.cwd.c_str()) != 0)
+        signal(SIGPIPE, SIG_IGN);  // kept across exec: writes fail with EPIPE
+        signal(SIGXFSZ, SIG_IGN);  // writes past the limit fail with EFBIG
+        int in = -1, out = -1;
+        if (s.in == In::Data)
+            in = open(in_p.c_str(), O_RDONLY);
+        else if (s.in == In::Path)
+            in = open(s.in_path.c_str(), O_RDONLY);
+        if (s.out == Out::Path)
+            out = open(s.out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        else if (s.out == Out::Capture || s.out == Out::BrokenPipe)
+            out = out_pipe[1];
+        if ((s.in != In::Closed && (in < 0 || dup2(in, 0) < 0)) ||
+            (s.out != Out::Closed && (out < 0 || dup2(out, 1) < 0)) || dup2(err_pipe[1], 2) < 0)
             _exit(126);
+        if (s.in == In::Closed)
+            close(0);
+        if (s.out == Out::Closed)
+            close(1);
+        for (int fd = 3; fd < 64; fd++)
+            close(fd);
+        if (chdir(s.cwd.c_str()) != 0)
+            _exit(126);
+        umask(s.umask_value);
+        if (s.file_size_limit >= 0) {
+            struct rlimit rl;
+            rl.rlim_cur = rl.rlim_max = (rlim_t)s.file_size_limit;
+            if (setrlimit(RLIMIT_FSIZE, &rl) != 0)
+                _exit(126);
+        }
         execve(prog.c_str(), argv.data(), envp.data());
         _exit(127);
+    }
+    close(out_pipe[1]);
+    close(err_pipe[1]);
+    Result res;
+    struct pollfd fds[2] = {{s.out == Out::BrokenPipe ? -1 : out_pipe[0], POLLIN, 0},
+                            {err_pipe[0], POLLIN, 0}};
+    std::string *dest[2] = {&res.out, &res.err};
+    while (fds[0].fd >= 0 || fds[1].fd >= 0) {
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            throw std::runtime_error("poll failed");
+        }
+        for (int i = 0; i < 2; i++) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            char buf[65536];
+            ssize_t n = read(fds[i].fd, buf, sizeof buf);
+            if (n > 0) {
+                dest[i]->append(buf, (size_t)n);
+            } else if (n == 0 || errno != EINTR) {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+            }
+        }
     }
     int ws = 0;
     while (waitpid(pid, &ws, 0) < 0 && errno == EINTR) {
     }
-    Result res;
     res.exited = WIFEXITED(ws);
     res.status = res.exited ? WEXITSTATUS(ws) : -1;
     res.signal = WIFSIGNALED(ws) ? WTERMSIG(ws) : 0;
-    if (r.stdout_to.empty())
-        res.out = read_file(out_p);
-    res.err = read_file(err_p);
     return res;
 }
 

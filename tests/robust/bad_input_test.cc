@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "expect.h"
-#include "runner.h"
+#include "harness.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ using expect::Arg;
 using harness::visible;
 
 struct Outcome {
-    robust::Result res;
+    harness::Result res;
     std::map<std::string, std::string> files;  // what the folder holds afterwards
 };
 
@@ -22,12 +22,12 @@ Outcome tarnvox(const std::string &input, std::vector<std::string> args)
 {
     harness::TempDir dir;
     harness::write_file(dir.path / "in.proto", input);
-    robust::Spec s;
+    harness::Run s;
     args.insert(args.end(), {"-i", "in.proto"});
     s.args = args;
     s.cwd = dir.path;
     Outcome o;
-    o.res = robust::run(TARNVOX_PATH, s);
+    o.res = harness::run(TARNVOX_PATH, s);
     o.files = harness::snapshot(dir.path);
     o.files.erase("in.proto");
     return o;

@@ -5,7 +5,7 @@
 
 #include <unistd.h>
 
-#include "runner.h"
+#include "harness.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ const Command kCommands[] = {
 };
 
 struct Outcome {
-    robust::Result res;
+    harness::Result res;
     std::map<std::string, std::string> files;
 };
 
@@ -63,17 +63,17 @@ Outcome run_in(const Command &c, const Setting &s)
     harness::write_file(dir / "in.proto", kPrototypes);
     harness::write_file(dir / "in.mk", kMakefile);
     harness::write_file(dir / "plat.make", kFragment);
-    robust::Spec spec;
-    spec.args = c.args;
-    spec.env = s.env;
+    harness::Run run;
+    run.args = c.args;
+    run.env = s.env;
     for (const auto &kv : c.env)
-        spec.env[kv.first] = kv.second;
-    spec.cwd = dir;
-    spec.umask_value = s.umask_value;
+        run.env[kv.first] = kv.second;
+    run.cwd = dir;
+    run.umask_value = s.umask_value;
     if (c.stdin_input)
-        spec.stdin_data = std::string(c.prog) == TARNVOX_PATH ? kPrototypes : kMakefile;
+        run.stdin_data = std::string(c.prog) == TARNVOX_PATH ? kPrototypes : kMakefile;
     Outcome o;
-    o.res = robust::run(c.prog, spec);
+    o.res = harness::run(c.prog, run);
     o.files = harness::snapshot(dir);
     // Nothing the run wrote names where it ran.
     std::string where = dir.string();

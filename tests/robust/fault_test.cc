@@ -13,14 +13,14 @@
 #include <gtest/gtest.h>
 
 #include "expect.h"
-#include "runner.h"
+#include "harness.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using harness::visible;
-using robust::In;
-using robust::Out;
+using harness::In;
+using harness::Out;
 
 // How the failing output is made to fail. A named output fails through its
 // name: /dev/full, or /dev/stdout when standard output is the broken pipe.
@@ -47,7 +47,7 @@ FaultInfo info(Fault f)
 const char *const kFileTooLarge = "File too large";
 
 // Standard output set up for a fault on standard output itself.
-void stdout_fault(robust::Spec &s, Fault f)
+void stdout_fault(harness::Run &s, Fault f)
 {
     if (f == Fault::Full) {
         s.out = Out::Path;
@@ -60,7 +60,7 @@ void stdout_fault(robust::Spec &s, Fault f)
 }
 
 // The path that makes a named output fail, with standard output set up for it.
-std::string named_fault(robust::Spec &s, Fault f)
+std::string named_fault(harness::Run &s, Fault f)
 {
     if (f == Fault::Pipe) {
         s.out = Out::BrokenPipe;
@@ -102,7 +102,7 @@ std::string ready_header(int k)
 // One output line fits in the stream's buffer; 300 prototypes do not.
 const int kSizes[] = {1, 300};
 
-void expect_failed(const robust::Result &r, int status, const std::string &err)
+void expect_failed(const harness::Result &r, int status, const std::string &err)
 {
     ASSERT_TRUE(r.exited) << "killed by signal " << r.signal;
     EXPECT_EQ(status, r.status);
@@ -123,12 +123,12 @@ TEST(TarnvoxWriteFailure, WrapperSourceOnStandardOutput)
         for (int k : kSizes) {
             SCOPED_TRACE(std::string(info(f).label) + ", prototypes: " + std::to_string(k));
             harness::TempDir dir;
-            robust::Spec s;
+            harness::Run s;
             s.args = {"-h", "x.h", "-c"};
             s.stdin_data = readies(k);
             s.cwd = dir.path;
             stdout_fault(s, f);
-            robust::Result r = robust::run(TARNVOX_PATH, s);
+            harness::Result r = harness::run(TARNVOX_PATH, s);
             expect_failed(r, 255, tarnvox_write_error("standard output", info(f).error));
             EXPECT_TRUE(file(dir.path / "x.h") == ready_header(k))
                 << "x.h begins: " << visible(file(dir.path / "x.h").substr(0, 300));
@@ -144,7 +144,7 @@ TEST(TarnvoxWriteFailure, NamedOutputs)
                 SCOPED_TRACE(std::string(header ? "-h" : "-o") + ", " + info(f).label +
                              ", prototypes: " + std::to_string(k));
                 harness::TempDir dir;
-                robust::Spec s;
+                harness::Run s;
                 s.stdin_data = readies(k);
                 s.cwd = dir.path;
                 std::string bad = named_fault(s, f);
@@ -152,7 +152,7 @@ TEST(TarnvoxWriteFailure, NamedOutputs)
                     s.args = {"-c", "-h", bad, "-o", "out.c"};
                 else
                     s.args = {"-c", "-o", bad, "-h", "x.h"};
-                robust::Result r = robust::run(TARNVOX_PATH, s);
+                harness::Result r = harness::run(TARNVOX_PATH, s);
                 expect_failed(r, 255, tarnvox_write_error(bad, info(f).error));
                 if (header)
                     EXPECT_TRUE(file(dir.path / "out.c") == ready_source(k));
@@ -188,12 +188,12 @@ TEST(TarnvoxWriteFailure, PerPrototypeFile)
         for (bool large : {false, true}) {
             SCOPED_TRACE(std::string(info(f).label) + (large ? ", large" : ", small"));
             harness::TempDir dir;
-            robust::Spec s;
+            harness::Run s;
             s.cwd = dir.path;
             fs::create_symlink(named_fault(s, f), dir.path / "wr_f.c");
             s.args = {"-c", "-m", "-h", "x.h"};
             s.stdin_data = prototype_text("f", large ? thousand_args() : std::vector<expect::Arg>{});
-            robust::Result r = robust::run(TARNVOX_PATH, s);
+            harness::Result r = harness::run(TARNVOX_PATH, s);
             expect_failed(r, 255, tarnvox_write_error("wr_f.c", info(f).error));
             EXPECT_TRUE(file(dir.path / "x.h") == expect::cdef_header("f"));
         }
@@ -208,13 +208,13 @@ TEST(TarnvoxWriteFailure, TraceOnStandardOutput)
         for (int k : kSizes) {
             SCOPED_TRACE(std::string(info(f).label) + ", prototypes: " + std::to_string(k));
             harness::TempDir dir;
-            robust::Spec s;
+            harness::Run s;
             s.args = {"-h", "x.h", "-c", "-o", "out.c"};
             s.env = {{"YYDEBUG", "1"}};
             s.stdin_data = readies(k);
             s.cwd = dir.path;
             stdout_fault(s, f);
-            robust::Result r = robust::run(TARNVOX_PATH, s);
+            harness::Result r = harness::run(TARNVOX_PATH, s);
             expect_failed(r, 255, tarnvox_write_error("standard output", info(f).error));
             EXPECT_TRUE(file(dir.path / "x.h") == ready_header(k))
                 << "x.h begins: " << visible(file(dir.path / "x.h").substr(0, 300));
@@ -264,7 +264,7 @@ TEST(TarnvoxWriteFailure, FileSizeLimit)
             SCOPED_TRACE(std::string(t.label) + ", limit " + std::to_string(n) + " of " +
                          std::to_string(t.text.size()));
             harness::TempDir dir, outdir;
-            robust::Spec s;
+            harness::Run s;
             s.args = t.args;
             s.stdin_data = t.input;
             s.cwd = dir.path;
@@ -275,7 +275,7 @@ TEST(TarnvoxWriteFailure, FileSizeLimit)
                 s.out = Out::Path;
                 s.out_path = written.string();
             }
-            robust::Result r = robust::run(TARNVOX_PATH, s);
+            harness::Result r = harness::run(TARNVOX_PATH, s);
             std::string got = file(written);
             if (n == (long long)t.text.size()) {
                 expect_failed(r, 0, "");
@@ -296,7 +296,7 @@ TEST(TarnvoxWriteFailure, TraceFileSizeLimit)
     for (long long n : {0LL, 4096LL, 100000LL}) {
         SCOPED_TRACE("limit " + std::to_string(n));
         harness::TempDir dir, outdir;
-        robust::Spec s;
+        harness::Run s;
         s.args = {"-c", "-o", "/dev/null", "-h", "/dev/null"};
         s.env = {{"YYDEBUG", "1"}};
         s.stdin_data = readies(300);
@@ -304,7 +304,7 @@ TEST(TarnvoxWriteFailure, TraceFileSizeLimit)
         s.file_size_limit = n;
         s.out = Out::Path;
         s.out_path = (outdir.path / "stdout").string();
-        robust::Result r = robust::run(TARNVOX_PATH, s);
+        harness::Result r = harness::run(TARNVOX_PATH, s);
         expect_failed(r, 255, tarnvox_write_error("standard output", kFileTooLarge));
         EXPECT_EQ((size_t)n, file(outdir.path / "stdout").size());
     }
@@ -372,7 +372,7 @@ TEST(BrastelWriteFailure, EveryOutput)
                 harness::TempDir dir;
                 harness::write_file(dir.path / "plat.make", l.fragment);
                 harness::write_file(dir.path / "in.mk", l.input);
-                robust::Spec s;
+                harness::Run s;
                 s.cwd = dir.path;
                 std::string out_name = "stdout";
                 s.args = {"plat", "in.mk"};
@@ -382,7 +382,7 @@ TEST(BrastelWriteFailure, EveryOutput)
                 } else {
                     stdout_fault(s, f);
                 }
-                robust::Result r = robust::run(BRASTEL_PATH, s);
+                harness::Result r = harness::run(BRASTEL_PATH, s);
                 expect_failed(r, 1,
                               l.mid_run_message ? l.mid_run_message : brastel_write_error(out_name));
             }
@@ -405,7 +405,7 @@ TEST(BrastelWriteFailure, FileSizeLimit)
                              " of " + std::to_string(text.size()));
                 harness::TempDir dir, outdir;
                 harness::write_file(dir.path / "plat.make", l.fragment);
-                robust::Spec s;
+                harness::Run s;
                 s.cwd = dir.path;
                 s.file_size_limit = n;
                 fs::path written = dir.path / "out.mk";
@@ -419,7 +419,7 @@ TEST(BrastelWriteFailure, FileSizeLimit)
                     s.out = Out::Path;
                     s.out_path = written.string();
                 }
-                robust::Result r = robust::run(BRASTEL_PATH, s);
+                harness::Result r = harness::run(BRASTEL_PATH, s);
                 std::string got = file(written);
                 if (n == (long long)text.size()) {
                     expect_failed(r, 0, "");
@@ -453,14 +453,14 @@ TEST(ReadError, TarnvoxStandardInput)
         for (bool header : {false, true}) {
             SCOPED_TRACE(std::string(c.label) + (header ? ", -h x.h" : ", no -h"));
             harness::TempDir dir;
-            robust::Spec s;
+            harness::Run s;
             s.args = {"-c"};
             if (header)
                 s.args = {"-h", "x.h", "-c"};
             s.in = c.in;
             s.in_path = dir.path.string();
             s.cwd = dir.path;
-            robust::Result r = robust::run(TARNVOX_PATH, s);
+            harness::Result r = harness::run(TARNVOX_PATH, s);
             expect_failed(r, 2,
                           std::string(header ? "" : expect::no_header_warning()) +
                               "tarnvox: unable to read prototype input: " + c.error + "\n");
@@ -484,12 +484,12 @@ TEST(ReadError, BrastelStandardInput)
         SCOPED_TRACE(in == In::Closed ? "closed" : "folder");
         harness::TempDir dir;
         harness::write_file(dir.path / "plat.make", "CC = cc\n");
-        robust::Spec s;
+        harness::Run s;
         s.args = {"plat"};
         s.in = in;
         s.in_path = dir.path.string();
         s.cwd = dir.path;
-        robust::Result r = robust::run(BRASTEL_PATH, s);
+        harness::Result r = harness::run(BRASTEL_PATH, s);
         expect_failed(r, 1, "Unable to read file stdin.\n");
         EXPECT_EQ(visible(banner), visible(r.out));
     }
@@ -501,11 +501,11 @@ TEST(ReadError, BrastelFragment)
 {
     harness::TempDir dir;
     fs::create_directory(dir.path / "plat.make");
-    robust::Spec s;
+    harness::Run s;
     s.args = {"plat"};
     s.stdin_data = "# top\nall:\n";
     s.cwd = dir.path;
-    robust::Result r = robust::run(BRASTEL_PATH, s);
+    harness::Result r = harness::run(BRASTEL_PATH, s);
     expect_failed(r, 1, "Unable to read file plat.make.\n");
     EXPECT_EQ(visible("# DO NOT MODIFY THIS MAKEFILE.\n"
                       "# It was generated automatically by brastel\n"

@@ -134,18 +134,14 @@ static bool is_id_char(int c)
     return is_id_start(c) || (c >= '0' && c <= '9');
 }
 
-char *lex_strdup(const char *text, int len)
+// A heap copy of an identifier, kept until the next run starts.
+static char *lex_strdup(const char *text, int len)
 {
     id_store.emplace_back(new char[len + 1]);
     char *s = id_store.back().get();
     memcpy(s, text, len);
     s[len] = '\0';
     return s;
-}
-
-static void set_match(int c)
-{
-    match.assign(1, (char)c);
 }
 
 // Skips the rest of a comment after "/*". Returns false when the input ends
@@ -223,7 +219,7 @@ int yylex()
         }
         // rule 15: any other character is a token of its own code; a NUL
         // gets a code of its own so that it is not taken as end of input
-        set_match(c);
+        match.assign(1, (char)c);
         yytext = &match[0];
         yyleng = 1;
         int code = c == 0 ? NUL_TOKEN : c;

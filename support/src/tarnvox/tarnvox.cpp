@@ -118,7 +118,7 @@ static bool finish_stream(FILE *f)
     return false;
 }
 
-void close_output(FILE **fdp, const char *)
+void close_output(FILE **fdp)
 {
     FILE *f = *fdp;
     *fdp = nullptr;
@@ -467,7 +467,7 @@ void write_wrapper(int type, char *name)
     put(outfd, "\n");
 
     if (write_multiple)
-        close_output(&outfd, fname);
+        close_output(&outfd);
     nargs = 0;
 }
 

@@ -55,7 +55,7 @@ void translate_h_filename();
 // a failed write is remembered for the stream and reported when it is closed.
 void put(FILE *f, const char *s);
 void put_spaces(FILE *f, int n);
-void close_output(FILE **fdp, const char *name);
+void close_output(FILE **fdp);
 
 // Argument table, checks and dispatch.
 void parse_init();
@@ -78,6 +78,5 @@ int yylex();
 int yyparse();
 void yyerror(const char *s);
 void lex_reset();
-char *lex_strdup(const char *text, int len);
 
 #endif
