@@ -34,24 +34,43 @@ static size_t inpos, inlen;        // next byte, bytes in inbuf
 static bool ineof;                 // end of input seen; read no more
 static int pushed = EOF;           // the one character pushed back, or EOF
 static std::string match;          // text of the current match; yytext points in
-static std::vector<std::unique_ptr<char[]>> id_store; // identifier texts of the run
 
-// Keyword spellings and codes, in the order of the scanner's rules.
+// Identifier texts. A prototype's texts are needed until it is dispatched or
+// discarded after an error; then lex_release_ids hands their room back, so
+// the store stays as large as the largest prototype, not the whole input.
+static const size_t ID_BLOCK = 16384;
+static std::vector<std::unique_ptr<char[]>> id_blocks; // ID_BLOCK bytes each
+static size_t id_block;                                // block being filled
+static size_t id_used;                                 // bytes used in it
+static std::vector<std::unique_ptr<char[]>> id_large;  // texts too long for a block
+
+// Keyword spellings, their lengths and codes, in the order of the scanner's
+// rules.
 static const struct {
     const char *text;
+    size_t len;
     int code;
 } keywords[] = {
-    {"int", INT},
-    {"float", FLOAT},
-    {"double", DOUBLE},
-    {"char", CHAR},
-    {"void", VOID},
-    {"F77_LOGICAL", LOGICAL_TOKEN},
-    {"F77_REAL", REAL_TOKEN},
-    {"F77_DOUBLE", DOUBLE_TOKEN},
-    {"F77_INTEGER", INTEGER_TOKEN},
-    {"F77_POINTER", POINTER_TOKEN},
+    {"int", 3, INT},
+    {"float", 5, FLOAT},
+    {"double", 6, DOUBLE},
+    {"char", 4, CHAR},
+    {"void", 4, VOID},
+    {"F77_LOGICAL", 11, LOGICAL_TOKEN},
+    {"F77_REAL", 8, REAL_TOKEN},
+    {"F77_DOUBLE", 10, DOUBLE_TOKEN},
+    {"F77_INTEGER", 11, INTEGER_TOKEN},
+    {"F77_POINTER", 11, POINTER_TOKEN},
 };
+
+// The keyword code of a whole identifier text, or 0.
+static int keyword_code(const char *text, size_t len)
+{
+    for (const auto &k : keywords)
+        if (k.len == len && memcmp(k.text, text, len) == 0)
+            return k.code;
+    return 0;
+}
 
 void lex_reset()
 {
@@ -62,7 +81,15 @@ void lex_reset()
     yytext = &match[0];
     yyleng = 0;
     yylval.ival = 0;
-    id_store.clear();
+    id_blocks.clear();
+    id_large.clear();
+    id_block = id_used = 0;
+}
+
+void lex_release_ids()
+{
+    id_large.clear();
+    id_block = id_used = 0;
 }
 
 // Refills the block buffer; false at the end of input. A read error ends the
@@ -134,11 +161,62 @@ static bool is_id_char(int c)
     return is_id_start(c) || (c >= '0' && c <= '9');
 }
 
-// A heap copy of an identifier, kept until the next run starts.
+// Appends to `match` the identifier characters that follow, reading the
+// block directly: an identifier is the longest run of them.
+static void take_id_chars()
+{
+    for (;;) {
+        if (pushed != EOF) {
+            if (!is_id_char(pushed))
+                return;
+            match.push_back((char)pushed);
+            pushed = EOF;
+        }
+        size_t p = inpos;
+        while (p < inlen && is_id_char(inbuf[p]))
+            p++;
+        match.append((const char *)inbuf + inpos, p - inpos);
+        inpos = p;
+        if (inpos < inlen || !fill())
+            return;
+    }
+}
+
+// Skips the blanks and tabs that follow.
+static void skip_blanks()
+{
+    for (;;) {
+        if (pushed != EOF) {
+            if (pushed != ' ' && pushed != '\t')
+                return;
+            pushed = EOF;
+        }
+        while (inpos < inlen && (inbuf[inpos] == ' ' || inbuf[inpos] == '\t'))
+            inpos++;
+        if (inpos < inlen || !fill())
+            return;
+    }
+}
+
+// A copy of an identifier, kept until its prototype is finished.
 static char *lex_strdup(const char *text, int len)
 {
-    id_store.emplace_back(new char[len + 1]);
-    char *s = id_store.back().get();
+    size_t need = (size_t)len + 1;
+    char *s;
+    if (need > ID_BLOCK / 4) {
+        id_large.emplace_back(new char[need]);
+        s = id_large.back().get();
+    } else {
+        if (id_blocks.empty() || id_used + need > ID_BLOCK) {
+            if (!id_blocks.empty())
+                id_block++;
+            id_used = 0;
+            if (id_block == id_blocks.size())
+                id_blocks.emplace_back(new char[ID_BLOCK]);
+        }
+        s = id_blocks[id_block].get() + id_used;
+        id_used += need;
+    }
     memcpy(s, text, len);
     s[len] = '\0';
     return s;
@@ -191,25 +269,19 @@ int yylex()
         // rules 2-12: keywords and identifiers
         if (is_id_start(c)) {
             match.assign(1, (char)c);
-            while (is_id_char(c = peek())) {
-                input();
-                match.push_back((char)c);
-            }
+            take_id_chars();
             yytext = &match[0];
             yyleng = (int)match.size();
-            for (const auto &k : keywords) {
-                if (match == k.text) {
-                    yylval.ival = k.code;
-                    return k.code;
-                }
+            if (int code = keyword_code(match.data(), match.size())) {
+                yylval.ival = code;
+                return code;
             }
             yylval.id = lex_strdup(match.data(), yyleng);
             return IDENTIFIER;
         }
         // rule 13: blanks
         if (c == ' ' || c == '\t') {
-            while ((c = peek()) == ' ' || c == '\t')
-                input();
+            skip_blanks();
             continue;
         }
         // rule 14: a newline

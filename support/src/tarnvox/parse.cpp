@@ -22,6 +22,7 @@
 #define YYERRCODE 268 // the `error` token; no scanner code is this value
 #define YYFINAL 13    // the state after `prototypes`
 #define YYSTACKSIZE 500
+#define NSTATES 36    // states of the automaton
 
 // Nonterminals.
 enum { NT_PROTOTYPES, NT_PROTOTYPE, NT_TYPE, NT_ARGLIST, NT_ARGLIST1, NT_ARG };
@@ -60,7 +61,7 @@ static const struct {
 
 // Rule that a state reduces by at once, without reading a token; 0 for none.
 // ORDER STATES.
-static const int yydefred[36] = {
+static const int yydefred[NSTATES] = {
     0, 0, 6, 7, 8, 9, 10, 11, 12, 13, //  0- 9
     14, 15, 0, 0, 0, 1, 5, 0, 2, 0,   // 10-19
     0, 0, 0, 0, 19, 0, 22, 0, 0, 0,   // 20-29
@@ -151,12 +152,28 @@ static const char *yyname(int code)
     return "illegal-symbol";
 }
 
+// The action table indexed by state and token, made from `actions` when the
+// first run parses: every token is looked up once per state it meets, so a
+// scan of the list per token would cost more than all the rest of parsing.
+#define NTOKENS (YYERRCODE + 1)
+static short action_index[NSTATES][NTOKENS][2]; // 1 + index into actions, or 0
+
+static void index_actions()
+{
+    static bool done;
+    if (done)
+        return;
+    for (size_t i = 0; i < sizeof actions / sizeof actions[0]; i++)
+        action_index[actions[i].state][actions[i].token][actions[i].kind] = (short)(i + 1);
+    done = true;
+}
+
 static const int *find_action(int state, int token, int kind)
 {
-    for (const auto &a : actions)
-        if (a.state == state && a.token == token && a.kind == kind)
-            return &a.target;
-    return nullptr;
+    if (token < 0 || token >= NTOKENS)
+        return nullptr;
+    int i = action_index[state][token][kind];
+    return i ? &actions[i - 1].target : nullptr;
 }
 
 static int find_goto(int state, int nonterminal)
@@ -268,6 +285,7 @@ int yyparse()
     if (env && *env >= '0' && *env <= '9')
         yydebug = *env - '0';
 
+    index_actions();
     int yychar = -1;          // token in hand, -1 for none
     YYSTYPE yychar_val = {0}; // its value
     bool recovering = false;  // between a syntax error and its closing ';'
@@ -331,6 +349,10 @@ int yyparse()
             recovering = false;
             parse_init();
         }
+        // A prototype ends in ';' and is reduced without a token in hand, so
+        // no identifier text of it is referred to any longer.
+        if (rules[rule].lhs == NT_PROTOTYPE)
+            lex_release_ids();
         YYSTYPE value = len > 0 ? yyvs[yysp - len + 1] : YYSTYPE{0};
         yysp -= len;
         int uncovered = yyss[yysp];

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,67 +36,132 @@ ARG_ENTRY arguments[MAX_ARGS];
 int nargs;
 
 // Every stream the run opened, with the name its write errors are reported
-// under and the first write error seen on it (0 for none).
+// under and the first write error seen on it (0 for none). Generated text is
+// gathered in the stream's own block and written with write(2) a block at a
+// time; the stdio buffer of an output is never used, so the block and the
+// descriptor are the whole state of what has been written.
 struct stream_rec {
     FILE *f;
     std::string name;
     bool output;
     int err;
+    std::unique_ptr<char[]> buf; // pending text, allocated at the first write
+    size_t len;                  // bytes pending in buf
+    bool tty;                    // a terminal sees each piece at once
 };
 static std::vector<stream_rec> streams;
+static stream_rec *cur_rec;  // the record cur_out writes into, or null
 static std::string h_name_store; // storage of h_name for the run
 static bool write_failed;         // an output was lost; the run must fail
+
+out_cursor cur_out;
+
+static const size_t OUT_BLOCK = 128 * 1024; // bytes gathered per write(2)
 
 [[noreturn]] void fatal_exit(int status)
 {
     throw tarnvox_exit{status};
 }
 
+// Hands the cursor's bytes back to its record; done before a record is
+// moved, drained or removed.
+static void sync_cursor()
+{
+    if (cur_rec)
+        cur_rec->len = (size_t)(cur_out.pos - cur_rec->buf.get());
+    cur_rec = nullptr;
+    cur_out = {nullptr, nullptr, nullptr};
+}
+
+static void add_stream(FILE *f, const char *name, bool output)
+{
+    sync_cursor();
+    streams.push_back({f, name, output, 0, nullptr, 0, output && isatty(fileno(f)) == 1});
+}
+
+// Searched from the newest: the wrapper source and the header are opened last.
 static stream_rec *find_stream(FILE *f)
 {
-    for (auto &r : streams)
-        if (r.f == f)
-            return &r;
+    for (size_t i = streams.size(); i-- > 0;)
+        if (streams[i].f == f)
+            return &streams[i];
     return nullptr;
 }
 
-static void note_write_error(FILE *f)
+// Writes the pending block out. After the first failure the stream's text is
+// dropped: the run will fail and report it when the stream is closed.
+static void drain(stream_rec *r)
 {
-    stream_rec *r = find_stream(f);
-    if (r && r->err == 0)
-        r->err = errno ? errno : EIO;
+    const char *p = r->buf.get();
+    size_t n = r->len;
+    r->len = 0;
+    while (n > 0 && r->err == 0) {
+        ssize_t k = write(fileno(r->f), p, n);
+        if (k < 0) {
+            if (errno == EINTR)
+                continue;
+            r->err = errno ? errno : EIO;
+        } else {
+            p += k;
+            n -= (size_t)k;
+        }
+    }
 }
 
-// A stream that could not be opened (the null device, say) discards text.
-void put(FILE *f, const char *s)
+void put_block(FILE *f, const char *s, size_t n)
 {
-    if (f && fputs(s, f) == EOF)
-        note_write_error(f);
+    sync_cursor();
+    stream_rec *r = find_stream(f);
+    if (r == nullptr) { // not opened by this run; plain stdio
+        fwrite(s, 1, n, f);
+        return;
+    }
+    if (!r->buf)
+        r->buf.reset(new char[OUT_BLOCK]);
+    while (n > 0) {
+        size_t room = OUT_BLOCK - r->len;
+        size_t k = n < room ? n : room;
+        memcpy(r->buf.get() + r->len, s, k);
+        r->len += k;
+        s += k;
+        n -= k;
+        if (r->len == OUT_BLOCK)
+            drain(r);
+    }
+    if (r->tty) {
+        drain(r); // a terminal gets every piece at once; no cursor
+        return;
+    }
+    cur_rec = r;
+    cur_out = {f, r->buf.get() + r->len, r->buf.get() + OUT_BLOCK};
 }
 
 // Writes each piece in turn; the pieces of one output line stay together.
-static void emit(FILE *f, std::initializer_list<const char *> pieces)
+template <typename... Pieces>
+static void emit(FILE *f, Pieces... pieces)
 {
-    for (const char *s : pieces)
-        put(f, s);
+    (put(f, pieces), ...);
 }
 
 void put_spaces(FILE *f, int n)
 {
-    static const char blanks[] = "                                ";
+    static const char blanks[] = "                                                                ";
     while (f && n > 0) {
         int k = n < (int)sizeof blanks - 1 ? n : (int)sizeof blanks - 1;
-        if (fwrite(blanks, 1, k, f) != (size_t)k)
-            note_write_error(f);
+        put_bytes(f, blanks, k);
         n -= k;
     }
 }
 
-// Flushes and closes an output (standard output is only flushed) and reports
-// a write error seen on it at any time. Returns false on such an error.
+// Writes out, flushes and closes an output (standard output is only
+// flushed) and reports a write error seen on it at any time. Returns false
+// on such an error.
 static bool finish_stream(FILE *f)
 {
+    sync_cursor();
     stream_rec *r = find_stream(f);
+    if (r && r->len > 0)
+        drain(r);
     int err = r ? r->err : 0;
     bool output = r ? r->output : true;
     std::string name = r ? r->name : "standard output";
@@ -136,7 +201,7 @@ void open_file(FILE **fdp, const char *filename, const char *options)
         fprintf(stderr, "%s\n", strerror(e));
         return;
     }
-    streams.push_back({*fdp, filename, options[0] != 'r', 0});
+    add_stream(*fdp, filename, options[0] != 'r');
 }
 
 void write_prolog()
@@ -174,15 +239,15 @@ void write_h_prolog()
     if (!header_guarded())
         return;
     translate_h_filename();
-    emit(hfd, {"#ifndef ", h_name, "\n"});
-    emit(hfd, {"#define ", h_name, "\n\n"});
+    emit(hfd, "#ifndef ", h_name, "\n");
+    emit(hfd, "#define ", h_name, "\n\n");
 }
 
 void write_h_epilog()
 {
     if (!header_guarded())
         return;
-    emit(hfd, {"#endif /* ", h_name, " */\n"});
+    emit(hfd, "#endif /* ", h_name, " */\n");
 }
 
 static void parse_args(int argc, char **argv)
@@ -279,8 +344,10 @@ static void init_run()
     out_file = h_file = h_name = nullptr;
     write_multiple = 0;
     nargs = 0;
+    cur_rec = nullptr;
+    cur_out = {nullptr, nullptr, nullptr};
     streams.clear();
-    streams.push_back({stdout, "standard output", true, 0});
+    add_stream(stdout, "standard output", true);
     h_name_store.clear();
     write_failed = false;
     lex_reset();
@@ -368,12 +435,15 @@ const char *st_for_type(int type)
     return "unknown";
 }
 
+// The entry named varst followed by "_size", or -1.
 int size_var_index(const char *varst)
 {
-    std::string candidate = std::string(varst) + "_size";
-    for (int i = 0; i < nargs; i++)
-        if (candidate == arguments[i].var_name)
+    size_t n = strlen(varst);
+    for (int i = 0; i < nargs; i++) {
+        const char *v = arguments[i].var_name;
+        if (strncmp(v, varst, n) == 0 && strcmp(v + n, "_size") == 0)
             return i;
+    }
     return -1;
 }
 
@@ -457,13 +527,13 @@ void write_wrapper(int type, char *name)
     check_for_duplicates();
     check_return_type(type);
 
-    emit(outfd, {"/* ", name, " */\n"});
+    emit(outfd, "/* ", name, " */\n");
     put(outfd, "\n");
     if (wrapflag == C_DEF)
         write_wrapper_cdef(type, name);
     else
         write_wrapper_f77def(type, name);
-    emit(outfd, {"/* end ", name, " */\n"});
+    emit(outfd, "/* end ", name, " */\n");
     put(outfd, "\n");
 
     if (write_multiple)
@@ -541,7 +611,7 @@ static void separate(FILE *f, int &argsout, int totargs, int spaces)
 // One parameter with its C type: "F77_REAL *x", "int n".
 static void put_param(FILE *f, const ARG_ENTRY &a)
 {
-    emit(f, {st_for_type(a.type), " ", a.is_ptr ? "*" : "", a.var_name});
+    emit(f, st_for_type(a.type), " ", a.is_ptr ? "*" : "", a.var_name);
 }
 
 // Every entry of the table in order, with its type or by name alone; each
@@ -568,7 +638,7 @@ static void put_len(FILE *f, const ARG_ENTRY &a)
     if (k >= 0)
         put(f, arguments[k].var_name);
     else
-        emit(f, {"strlen(", a.var_name, ")"});
+        emit(f, "strlen(", a.var_name, ")");
 }
 
 /* ---- Fortran-definition emitter: C calls a Fortran routine ---- */
@@ -582,20 +652,20 @@ static void f77_call(int type, const char *name, f77_branch br, int B)
     if (br == BR_EXTRA_LEN)
         totargs += count_chars();
     int argsout = 0;
-    emit(outfd, {"        ", type != VOID ? "return " : "", name, "_NAME("});
+    emit(outfd, "        ", type != VOID ? "return " : "", name, "_NAME(");
     for (int i = 0; i < nargs; i++) {
         const ARG_ENTRY &a = arguments[i];
         if (a.size_for != -1)
             continue;
         if (a.type == CHAR) {
             if (br == BR_VMS)
-                emit(outfd, {"&", a.var_name, "_desc"});
+                emit(outfd, "&", a.var_name, "_desc");
             else if (br == BR_UNICOS)
-                emit(outfd, {a.var_name, "_fcd"});
+                emit(outfd, a.var_name, "_fcd");
             else
-                emit(outfd, {a.is_ptr ? "" : "&", a.var_name});
+                emit(outfd, a.is_ptr ? "" : "&", a.var_name);
         } else {
-            emit(outfd, {a.is_ptr ? "" : "&", a.var_name});
+            emit(outfd, a.is_ptr ? "" : "&", a.var_name);
         }
         separate(outfd, argsout, totargs, B);
     }
@@ -618,20 +688,20 @@ void write_wrapper_f77def(int type, char *name)
     const int B = (int)strlen(name) + (type != VOID ? 21 : 14);
 
     // H1, H2: the header macro block
-    emit(hfd, {"# ifdef ", name, "\n# undef ", name, "\n# endif\n"});
-    emit(hfd, {"# define ", name, " ", name, "_wrap\n\n"});
+    emit(hfd, "# ifdef ", name, "\n# undef ", name, "\n# endif\n");
+    emit(hfd, "# define ", name, " ", name, "_wrap\n\n");
 
     // S1: the routine's external name
-    emit(outfd, {"#ifdef APPEND_FOR\n", "#   define ", name, "_NAME ", name, "_\n"});
-    emit(outfd, {"#else\n", "#ifdef unicos\n", "#   define ", name, "_NAME "});
-    emit(outfd, {upcase(name), "\n"});
-    emit(outfd, {"#else\n", "#   define ", name, "_NAME ", name, "\n"});
-    emit(outfd, {"#endif\n", "#endif\n", "\n"});
+    emit(outfd, "#ifdef APPEND_FOR\n", "#   define ", name, "_NAME ", name, "_\n");
+    emit(outfd, "#else\n", "#ifdef unicos\n", "#   define ", name, "_NAME ");
+    emit(outfd, upcase(name), "\n");
+    emit(outfd, "#else\n", "#   define ", name, "_NAME ", name, "\n");
+    emit(outfd, "#endif\n", "#endif\n", "\n");
     // S2: the routine's declaration
-    emit(outfd, {rtype, " ", name, "_NAME();\n", "\n"});
+    emit(outfd, rtype, " ", name, "_NAME();\n", "\n");
 
     // H3-H8: the wrapper declaration
-    emit(hfd, {rtype, " ", name, "_wrap(\n"});
+    emit(hfd, rtype, " ", name, "_wrap(\n");
     put(hfd, "#ifdef PROTOTYPES\n");
     put_spaces(hfd, P);
     if (nargs == 0)
@@ -641,7 +711,7 @@ void write_wrapper_f77def(int type, char *name)
     put(hfd, ");\n\n");
 
     // S3: the wrapper head, old style for unicos
-    emit(outfd, {"#ifdef unicos\n", "    ", rtype, " ", name, "_wrap("});
+    emit(outfd, "#ifdef unicos\n", "    ", rtype, " ", name, "_wrap(");
     put_all_params(outfd, W, false);
     put(outfd, ")\n");
     for (int i = 0; i < nargs; i++) {
@@ -649,7 +719,7 @@ void write_wrapper_f77def(int type, char *name)
         put_param(outfd, arguments[i]);
         put(outfd, ";\n");
     }
-    emit(outfd, {"#else\n", "    ", rtype, " ", name, "_wrap("});
+    emit(outfd, "#else\n", "    ", rtype, " ", name, "_wrap(");
     put_all_params(outfd, W, true);
     put(outfd, ")\n");
     put(outfd, "#endif /* unicos */\n");
@@ -659,23 +729,23 @@ void write_wrapper_f77def(int type, char *name)
     put(outfd, "#   ifdef vms\n");
     for (int i = 0; i < nargs; i++)
         if (arguments[i].type == CHAR)
-            emit(outfd, {"        struct dsc$descriptor_s ", arguments[i].var_name,
-                         "_desc = { 0, DSC$K_DTYPE_T, DSC$K_CLASS_S, 0};\n"});
+            emit(outfd, "        struct dsc$descriptor_s ", arguments[i].var_name,
+                         "_desc = { 0, DSC$K_DTYPE_T, DSC$K_CLASS_S, 0};\n");
     put(outfd, "#   endif\n");
     put(outfd, "#   ifdef unicos\n");
     for (int i = 0; i < nargs; i++)
         if (arguments[i].type == CHAR)
-            emit(outfd, {"        _fcd ", arguments[i].var_name, "_fcd;\n"});
+            emit(outfd, "        _fcd ", arguments[i].var_name, "_fcd;\n");
     put(outfd, "#   endif\n\n");
     put(outfd, "#   ifdef vms\n");
     for (int i = 0; i < nargs; i++) {
         const ARG_ENTRY &a = arguments[i];
         if (a.type != CHAR)
             continue;
-        emit(outfd, {"        ", a.var_name, "_desc.dsc$w_length = "});
+        emit(outfd, "        ", a.var_name, "_desc.dsc$w_length = ");
         put_len(outfd, a);
         put(outfd, ";\n");
-        emit(outfd, {"        ", a.var_name, "_desc.dsc$a_pointer = ", a.var_name, ";\n"});
+        emit(outfd, "        ", a.var_name, "_desc.dsc$a_pointer = ", a.var_name, ";\n");
     }
     put(outfd, "#   endif\n");
     put(outfd, "#   ifdef unicos\n");
@@ -683,7 +753,7 @@ void write_wrapper_f77def(int type, char *name)
         const ARG_ENTRY &a = arguments[i];
         if (a.type != CHAR)
             continue;
-        emit(outfd, {"        ", a.var_name, "_fcd = _cptofcd(", a.var_name, ","});
+        emit(outfd, "        ", a.var_name, "_fcd = _cptofcd(", a.var_name, ",");
         put_len(outfd, a);
         put(outfd, ");\n");
     }
@@ -702,7 +772,7 @@ void write_wrapper_f77def(int type, char *name)
 
     // S6
     put(outfd, "}\n\n");
-    emit(outfd, {"# undef ", name, "_NAME\n", "\n"});
+    emit(outfd, "# undef ", name, "_NAME\n", "\n");
 }
 
 /* ---- C-definition emitter: Fortran calls a C function ---- */
@@ -712,26 +782,26 @@ void write_wrapper_f77def(int type, char *name)
 static void cdef_call(int type, const char *name, f77_branch br, int B)
 {
     int argsout = 0;
-    emit(outfd, {"        ", type != VOID ? "return " : "", name, "("});
+    emit(outfd, "        ", type != VOID ? "return " : "", name, "(");
     for (int i = 0; i < nargs; i++) {
         const ARG_ENTRY &a = arguments[i];
         if (a.size_for != -1) {
             const char *cname = arguments[a.size_for].var_name;
             if (br == BR_VMS)
-                emit(outfd, {cname, "->dsc$w_length"});
+                emit(outfd, cname, "->dsc$w_length");
             else if (br == BR_UNICOS)
-                emit(outfd, {"_fcdlen(", cname, ")"});
+                emit(outfd, "_fcdlen(", cname, ")");
             else
                 put(outfd, a.var_name);
         } else if (a.type == CHAR) {
             if (br == BR_VMS)
-                emit(outfd, {a.var_name, "->dsc$a_pointer"});
+                emit(outfd, a.var_name, "->dsc$a_pointer");
             else if (br == BR_UNICOS)
-                emit(outfd, {"_fcdtocp(", a.var_name, ")"});
+                emit(outfd, "_fcdtocp(", a.var_name, ")");
             else
-                emit(outfd, {a.is_ptr ? "" : "*", a.var_name});
+                emit(outfd, a.is_ptr ? "" : "*", a.var_name);
         } else {
-            emit(outfd, {a.is_ptr ? "" : "*", a.var_name});
+            emit(outfd, a.is_ptr ? "" : "*", a.var_name);
         }
         separate(outfd, argsout, nargs, B);
     }
@@ -749,15 +819,15 @@ void write_wrapper_cdef(int type, char *name)
     // H1-H4: the header macro block, lower-case then upper-case name
     put(hfd, "# ifdef ");
     const char *lname = downcase(name);
-    emit(hfd, {lname, "\n# undef ", lname, "\n# endif\n"});
-    emit(hfd, {"# define ", lname, " "});
+    emit(hfd, lname, "\n# undef ", lname, "\n# endif\n");
+    emit(hfd, "# define ", lname, " ");
     const char *uname = upcase(name);
-    emit(hfd, {uname, "_WRAP\n"});
-    emit(hfd, {"# ifdef ", uname, "\n# undef ", uname, "\n# endif\n"});
-    emit(hfd, {"# define ", uname, " ", uname, "_WRAP\n\n"});
+    emit(hfd, uname, "_WRAP\n");
+    emit(hfd, "# ifdef ", uname, "\n# undef ", uname, "\n# endif\n");
+    emit(hfd, "# define ", uname, " ", uname, "_WRAP\n\n");
 
     // S1: the C prototype
-    emit(outfd, {rtype, " ", name, "(\n"});
+    emit(outfd, rtype, " ", name, "(\n");
     put(outfd, "#ifdef PROTOTYPES\n");
     put_spaces(outfd, P);
     if (nargs == 0)
@@ -767,16 +837,16 @@ void write_wrapper_cdef(int type, char *name)
     put(outfd, ");\n\n");
 
     // S2: the wrapper's external name
-    emit(outfd, {"#ifdef APPEND_FOR\n", "#   define ", name, "_WN ", name, "_wrap_\n"});
-    emit(outfd, {"#else\n", "#ifdef unicos\n", "#   define ", name, "_WN ", upcase(name),
-                 "_WRAP\n"});
-    emit(outfd, {"#else\n", "#   define ", name, "_WN ", name, "_wrap\n"});
-    emit(outfd, {"#endif\n", "#endif\n", "\n"});
+    emit(outfd, "#ifdef APPEND_FOR\n", "#   define ", name, "_WN ", name, "_wrap_\n");
+    emit(outfd, "#else\n", "#ifdef unicos\n", "#   define ", name, "_WN ", upcase(name),
+                 "_WRAP\n");
+    emit(outfd, "#else\n", "#   define ", name, "_WN ", name, "_wrap\n");
+    emit(outfd, "#endif\n", "#endif\n", "\n");
 
     // S3.1: vms head
     int totargs = nargs - nsize;
     int argsout = 0;
-    emit(outfd, {"#ifdef vms\n", "    ", rtype, " ", name, "_WN("});
+    emit(outfd, "#ifdef vms\n", "    ", rtype, " ", name, "_WN(");
     for (int i = 0; i < nargs; i++) {
         const ARG_ENTRY &a = arguments[i];
         if (a.size_for != -1)
@@ -784,15 +854,15 @@ void write_wrapper_cdef(int type, char *name)
         if (a.type == CHAR)
             put(outfd, "struct dsc$descriptor_s ");
         else
-            emit(outfd, {st_for_type(a.type), " "});
-        emit(outfd, {"*", a.var_name});
+            emit(outfd, st_for_type(a.type), " ");
+        emit(outfd, "*", a.var_name);
         separate(outfd, argsout, totargs, W);
     }
     put(outfd, ")\n");
 
     // S3.2, S3.3: unicos head, old style
     argsout = 0;
-    emit(outfd, {"#else\n", "#ifdef unicos\n", "    ", rtype, " ", name, "_WN("});
+    emit(outfd, "#else\n", "#ifdef unicos\n", "    ", rtype, " ", name, "_WN(");
     for (int i = 0; i < nargs; i++) {
         if (arguments[i].size_for != -1)
             continue;
@@ -808,25 +878,25 @@ void write_wrapper_cdef(int type, char *name)
         if (a.type == CHAR)
             put(outfd, "_fcd ");
         else
-            emit(outfd, {st_for_type(a.type), " *"});
-        emit(outfd, {a.var_name, ";\n"});
+            emit(outfd, st_for_type(a.type), " *");
+        emit(outfd, a.var_name, ";\n");
     }
 
     // S3.4: ST_BY_EXTRA_LEN head, lengths after all other parameters
     totargs = nargs + count_chars() - nsize;
     argsout = 0;
-    emit(outfd, {"#else\n", "#ifdef ST_BY_EXTRA_LEN\n", "    ", rtype, " ", name, "_WN("});
+    emit(outfd, "#else\n", "#ifdef ST_BY_EXTRA_LEN\n", "    ", rtype, " ", name, "_WN(");
     for (int i = 0; i < nargs; i++) {
         const ARG_ENTRY &a = arguments[i];
         if (a.size_for != -1)
             continue;
-        emit(outfd, {st_for_type(a.type), " ", "*", a.var_name});
+        emit(outfd, st_for_type(a.type), " ", "*", a.var_name);
         separate(outfd, argsout, totargs, W);
     }
     for (int i = 0; i < nargs; i++) {
         if (arguments[i].type != CHAR)
             continue;
-        emit(outfd, {"int ", arguments[i].var_name, "_size"});
+        emit(outfd, "int ", arguments[i].var_name, "_size");
         separate(outfd, argsout, totargs, W);
     }
     put(outfd, ")\n");

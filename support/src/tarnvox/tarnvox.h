@@ -4,6 +4,7 @@
 #define TARNVOX_H
 
 #include <cstdio>
+#include <cstring>
 
 enum WRAP_TYPE { C_DEF = 0, F77_DEF = 1, UN_DEF = 2 };
 
@@ -11,7 +12,7 @@ enum WRAP_TYPE { C_DEF = 0, F77_DEF = 1, UN_DEF = 2 };
 typedef struct arg_entry {
     int type;      // type code of the argument's keyword, 257..266
     int is_ptr;    // 1 when declared with '*'
-    char *var_name; // the scanner's heap string; never copied or released here
+    char *var_name; // the scanner's copy, valid until the prototype is finished
     int size_for;  // index of the character argument this one sizes, else -1
 } ARG_ENTRY;
 
@@ -53,7 +54,32 @@ void translate_h_filename();
 
 // Output helpers: every piece of generated text goes through these, so that
 // a failed write is remembered for the stream and reported when it is closed.
-void put(FILE *f, const char *s);
+// The stream written last and the free room of its output block: a piece
+// that fits is copied here without a call; put_block handles the rest.
+struct out_cursor {
+    FILE *f;
+    char *pos;
+    char *end;
+};
+extern out_cursor cur_out;
+void put_block(FILE *f, const char *s, size_t n);
+
+inline void put_bytes(FILE *f, const char *s, size_t n)
+{
+    if (f == cur_out.f && (size_t)(cur_out.end - cur_out.pos) >= n) {
+        memcpy(cur_out.pos, s, n);
+        cur_out.pos += n;
+    } else {
+        put_block(f, s, n);
+    }
+}
+
+// A stream that could not be opened (the null device, say) discards text.
+inline void put(FILE *f, const char *s)
+{
+    if (f)
+        put_bytes(f, s, strlen(s));
+}
 void put_spaces(FILE *f, int n);
 void close_output(FILE **fdp);
 
@@ -78,5 +104,6 @@ int yylex();
 int yyparse();
 void yyerror(const char *s);
 void lex_reset();
+void lex_release_ids(); // the finished prototype's identifier texts are dead
 
 #endif
