@@ -268,7 +268,8 @@ int yylex()
         }
         // rules 2-12: keywords and identifiers
         if (is_id_start(c)) {
-            match.assign(1, (char)c);
+            match.clear();
+            match.push_back((char)c);
             take_id_chars();
             yytext = &match[0];
             yyleng = (int)match.size();
@@ -291,7 +292,8 @@ int yylex()
         }
         // rule 15: any other character is a token of its own code; a NUL
         // gets a code of its own so that it is not taken as end of input
-        match.assign(1, (char)c);
+        match.clear();
+            match.push_back((char)c);
         yytext = &match[0];
         yyleng = 1;
         int code = c == 0 ? NUL_TOKEN : c;

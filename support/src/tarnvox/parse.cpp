@@ -152,19 +152,24 @@ static const char *yyname(int code)
     return "illegal-symbol";
 }
 
-// The action table indexed by state and token, made from `actions` when the
-// first run parses: every token is looked up once per state it meets, so a
-// scan of the list per token would cost more than all the rest of parsing.
+// The action and goto tables indexed by state and symbol, made from `actions`
+// and `gotos` when the first run parses: every token is looked up in every
+// state it meets, and a scan of the lists each time would cost more than all
+// the rest of parsing.
 #define NTOKENS (YYERRCODE + 1)
 static short action_index[NSTATES][NTOKENS][2]; // 1 + index into actions, or 0
 
-static void index_actions()
+static signed char goto_index[NSTATES][NT_ARG + 1]; // target + 1, or 0
+
+static void index_tables()
 {
     static bool done;
     if (done)
         return;
     for (size_t i = 0; i < sizeof actions / sizeof actions[0]; i++)
         action_index[actions[i].state][actions[i].token][actions[i].kind] = (short)(i + 1);
+    for (const auto &g : gotos)
+        goto_index[g.state][g.nonterminal] = (signed char)(g.target + 1);
     done = true;
 }
 
@@ -178,10 +183,7 @@ static const int *find_action(int state, int token, int kind)
 
 static int find_goto(int state, int nonterminal)
 {
-    for (const auto &g : gotos)
-        if (g.state == state && g.nonterminal == nonterminal)
-            return g.target;
-    return -1; // the tables make this unreachable
+    return goto_index[state][nonterminal] - 1; // -1: the tables make it unreachable
 }
 
 // Trace lines, one fixed sentence per event.
@@ -285,7 +287,7 @@ int yyparse()
     if (env && *env >= '0' && *env <= '9')
         yydebug = *env - '0';
 
-    index_actions();
+    index_tables();
     int yychar = -1;          // token in hand, -1 for none
     YYSTYPE yychar_val = {0}; // its value
     bool recovering = false;  // between a syntax error and its closing ';'

@@ -146,6 +146,11 @@ static void emit(FILE *f, Pieces... pieces)
 void put_spaces(FILE *f, int n)
 {
     static const char blanks[] = "                                                                ";
+    if (f && n > 0 && f == cur_out.f && cur_out.end - cur_out.pos >= n) {
+        memset(cur_out.pos, ' ', (size_t)n);
+        cur_out.pos += n;
+        return;
+    }
     while (f && n > 0) {
         int k = n < (int)sizeof blanks - 1 ? n : (int)sizeof blanks - 1;
         put_bytes(f, blanks, k);
@@ -447,12 +452,18 @@ int size_var_index(const char *varst)
     return -1;
 }
 
+// The size variable of each character argument, as size_var_index finds it;
+// set by mark_size_variables for the prototype being dispatched.
+static int len_var[MAX_ARGS];
+
 void mark_size_variables()
 {
     for (int i = 0; i < nargs; i++) {
+        len_var[i] = -1;
         if (arguments[i].type != CHAR)
             continue;
         int k = size_var_index(arguments[i].var_name);
+        len_var[i] = k;
         if (k >= 0)
             arguments[k].size_for = i;
     }
@@ -487,7 +498,8 @@ void check_for_duplicates()
 {
     for (int i = 0; i < nargs; i++)
         for (int j = i + 1; j < nargs; j++)
-            if (strcmp(arguments[i].var_name, arguments[j].var_name) == 0) {
+            if (arguments[i].var_name[0] == arguments[j].var_name[0] &&
+                strcmp(arguments[i].var_name, arguments[j].var_name) == 0) {
                 wrap_err = 1;
                 fprintf(stderr, "Duplicate variable names (%s) found on line %d\n",
                         arguments[i].var_name, linenum);
@@ -630,15 +642,15 @@ static void put_all_params(FILE *f, int spaces, bool typed)
     }
 }
 
-// The length expression of a character argument: its size variable's name,
+// The length expression of character argument i: its size variable's name,
 // or strlen of its text.
-static void put_len(FILE *f, const ARG_ENTRY &a)
+static void put_len(FILE *f, int i)
 {
-    int k = size_var_index(a.var_name);
+    int k = len_var[i];
     if (k >= 0)
         put(f, arguments[k].var_name);
     else
-        emit(f, "strlen(", a.var_name, ")");
+        emit(f, "strlen(", arguments[i].var_name, ")");
 }
 
 /* ---- Fortran-definition emitter: C calls a Fortran routine ---- */
@@ -673,7 +685,7 @@ static void f77_call(int type, const char *name, f77_branch br, int B)
         for (int i = 0; i < nargs; i++) {
             if (arguments[i].type != CHAR)
                 continue;
-            put_len(outfd, arguments[i]);
+            put_len(outfd, i);
             separate(outfd, argsout, totargs, B);
         }
     }
@@ -743,7 +755,7 @@ void write_wrapper_f77def(int type, char *name)
         if (a.type != CHAR)
             continue;
         emit(outfd, "        ", a.var_name, "_desc.dsc$w_length = ");
-        put_len(outfd, a);
+        put_len(outfd, i);
         put(outfd, ";\n");
         emit(outfd, "        ", a.var_name, "_desc.dsc$a_pointer = ", a.var_name, ";\n");
     }
@@ -754,7 +766,7 @@ void write_wrapper_f77def(int type, char *name)
         if (a.type != CHAR)
             continue;
         emit(outfd, "        ", a.var_name, "_fcd = _cptofcd(", a.var_name, ",");
-        put_len(outfd, a);
+        put_len(outfd, i);
         put(outfd, ");\n");
     }
     put(outfd, "#   endif\n\n");
