@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Installs the project into a temporary prefix and builds tests/downstream
+# against it, as a user's project would: find_package, the compiler probe,
+# wrappers in both directions and a makefile from brastel. Checks the
+# installed files, the programs' output, the assembled makefile, and that
+# the build re-runs exactly the generator whose prototypes changed.
+source "$(dirname "$0")/lib.sh"
+
+need_pkgs cmake g++ gcc gfortran make
+build "$ROOT/build"
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail() {
+    echo "test-package: $*" >&2
+    exit 1
+}
+
+prefix="$tmp/prefix"
+cmake --install "$ROOT/build" --prefix "$prefix" >/dev/null
+for f in bin/tarnvox bin/brastel share/man/man1/tarnvox.1 share/man/man1/brastel.1 \
+         lib/cmake/tarnvox/tarnvoxConfig.cmake lib/cmake/tarnvox/tarnvoxConfigVersion.cmake \
+         lib/cmake/tarnvox/tarnvoxTargets.cmake lib/cmake/tarnvox/tarnvoxWrappers.cmake \
+         lib/cmake/tarnvox/tarnvoxDetectConventions.cmake; do
+    [ -f "$prefix/$f" ] || fail "not installed: $f"
+done
+cmp -s "$prefix/share/man/man1/tarnvox.1" "$ROOT/man/tarnvox.1" || fail "installed tarnvox.1 differs"
+
+# The project is copied so that touching its files leaves the work tree alone.
+src="$tmp/src"
+bin="$tmp/bin"
+cp -r "$ROOT/tests/downstream" "$src"
+cmake -S "$src" -B "$bin" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Debug \
+    >"$tmp/configure.log" 2>&1 || { cat "$tmp/configure.log"; fail "configure failed"; }
+grep -q '^-- tarnvox: ' "$tmp/configure.log" || { cat "$tmp/configure.log"; fail "configure did not say what it detected"; }
+make_build() { # LOG: builds, keeping the output in LOG
+    cmake --build "$bin" >"$1" 2>&1 || { cat "$1"; fail "build failed"; }
+}
+make_build "$tmp/build1.log"
+
+"$bin/c_calls_fortran" >"$tmp/c.out" || fail "c_calls_fortran failed"
+diff -u "$src/expected_c_calls_fortran.txt" "$tmp/c.out" || fail "c_calls_fortran printed other values"
+"$bin/fortran_calls_c" >"$tmp/f.out" || fail "fortran_calls_c failed"
+diff -u "$src/expected_fortran_calls_c.txt" "$tmp/f.out" || fail "fortran_calls_c printed other values"
+
+# The wrapper files of the one-file-per-prototype set, named by tarnvox.
+for name in imax fill nvowel; do
+    [ -f "$bin/multi/wr_$name.c" ] || fail "missing multi/wr_$name.c"
+done
+
+printf '%s\n' \
+    "# DO NOT MODIFY THIS MAKEFILE." \
+    "# It was generated automatically by brastel" \
+    "# from input file Makefile.in and writing to $bin/Makefile.linux." \
+    "#" \
+    "# Makefile of the downstream check" \
+    "# assembled by brastel" \
+    "PLATFORM = linux" \
+    "all:" \
+    "	@echo built for \$(PLATFORM)" >"$tmp/Makefile.expected"
+diff -u "$tmp/Makefile.expected" "$bin/Makefile.linux" || fail "Makefile.linux differs"
+[ "$(make -s -f "$bin/Makefile.linux")" = "built for linux" ] || fail "Makefile.linux does not run"
+
+# Rules that ran during a build, by the comments of the custom commands.
+ran() { grep -oE '(tarnvox: wrappers of [a-z.]+|brastel: [A-Za-z.]+)' "$1" | sort | tr '\n' '|'; }
+
+make_build "$tmp/noop.log"
+[ -z "$(ran "$tmp/noop.log")" ] || fail "a build without changes re-ran: $(ran "$tmp/noop.log")"
+grep -q 'Building' "$tmp/noop.log" && fail "a build without changes compiled again"
+
+sleep 1 # mtimes of one-second file systems
+touch "$src/routines.proto"
+make_build "$tmp/touch1.log"
+[ "$(ran "$tmp/touch1.log")" = "tarnvox: wrappers of routines.proto|" ] ||
+    fail "after touching routines.proto the build ran: $(ran "$tmp/touch1.log")"
+
+touch "$src/functions.proto"
+make_build "$tmp/touch2.log"
+[ "$(ran "$tmp/touch2.log")" = "tarnvox: wrappers of functions.proto|" ] ||
+    fail "after touching functions.proto the build ran: $(ran "$tmp/touch2.log")"
+
+# A new prototype in the one-file set: the project is configured anew and
+# the new wrapper file is built into the program.
+cat >>"$src/more.proto" <<'EOF'
+F77_INTEGER imin(F77_INTEGER *a, F77_INTEGER *n);
+EOF
+cat >>"$src/more.f" <<'EOF'
+
+      INTEGER FUNCTION IMIN(A, N)
+      INTEGER N, A(N), I
+      IMIN = A(1)
+      DO 10 I = 2, N
+         IF (A(I) .LT. IMIN) IMIN = A(I)
+   10 CONTINUE
+      END
+EOF
+make_build "$tmp/touch3.log"
+[ "$(ran "$tmp/touch3.log")" = "tarnvox: wrappers of more.proto|" ] ||
+    fail "after editing more.proto the build ran: $(ran "$tmp/touch3.log")"
+[ -f "$bin/multi/wr_imin.c" ] || fail "no multi/wr_imin.c after adding imin"
+grep -q 'wr_imin.c' "$tmp/touch3.log" || fail "wr_imin.c was not compiled"
+
+touch "$src/linux.make"
+make_build "$tmp/touch4.log"
+[ "$(ran "$tmp/touch4.log")" = "brastel: Makefile.linux|" ] ||
+    fail "after touching linux.make the build ran: $(ran "$tmp/touch4.log")"
+
+echo "test-package: installed package, downstream build and rebuild checks passed"

@@ -1,0 +1,29 @@
+      INTEGER FUNCTION ISUM(A, N)
+      INTEGER N, A(N), I
+      ISUM = 0
+      DO 10 I = 1, N
+         ISUM = ISUM + A(I)
+   10 CONTINUE
+      END
+
+      SUBROUTINE SCALE(X, N, FACTOR)
+      INTEGER N, I
+      DOUBLE PRECISION X(N), FACTOR
+      DO 10 I = 1, N
+         X(I) = X(I) * FACTOR
+   10 CONTINUE
+      END
+
+      INTEGER FUNCTION NBLANK(TEXT)
+      CHARACTER*(*) TEXT
+      INTEGER I
+      NBLANK = 0
+      DO 10 I = 1, LEN(TEXT)
+         IF (TEXT(I:I) .EQ. ' ') NBLANK = NBLANK + 1
+   10 CONTINUE
+      END
+
+      LOGICAL FUNCTION ISPOS(X)
+      REAL X
+      ISPOS = X .GT. 0.0
+      END
