@@ -44,6 +44,11 @@ and ``tarnvox::brastel``.
   ``tarnvox_detect_conventions``). Editing the prototypes re-runs this
   generator only.
 
+  With ``MODE FORTRAN`` the wrapper sources are compiled without
+  optimization (``-O0``) by gcc and clang: the wrappers pass character
+  lengths as ``int`` to a Fortran compiler that may read a 64-bit length,
+  and only unoptimized code is seen to pass the whole of it.
+
 .. command:: brastel_add_makefile
 
   ::
@@ -155,6 +160,14 @@ function(tarnvox_add_wrappers var)
       DEPENDS "${protos}" tarnvox::tarnvox
       COMMENT "tarnvox: wrappers of ${ARG_PROTOTYPES}"
       VERBATIM)
+  endif()
+  if(mode STREQUAL "-f")
+    # A wrapper of a Fortran routine passes character lengths as int where
+    # gfortran reads a 64-bit size_t. Optimized, gcc and clang leave the
+    # upper half of the register or stack slot as it was; without
+    # optimization they write the whole of it.
+    set_source_files_properties(${sources} PROPERTIES
+      COMPILE_OPTIONS "$<$<C_COMPILER_ID:GNU,Clang,AppleClang>:-O0>")
   endif()
   set(${var} ${sources} "${header}" PARENT_SCOPE)
 endfunction()

@@ -30,7 +30,7 @@ cmp -s "$prefix/share/man/man1/tarnvox.1" "$ROOT/man/tarnvox.1" || fail "install
 src="$tmp/src"
 bin="$tmp/bin"
 cp -r "$ROOT/tests/downstream" "$src"
-cmake -S "$src" -B "$bin" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Debug \
+cmake -S "$src" -B "$bin" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release \
     >"$tmp/configure.log" 2>&1 || { cat "$tmp/configure.log"; fail "configure failed"; }
 grep -q '^-- tarnvox: ' "$tmp/configure.log" || { cat "$tmp/configure.log"; fail "configure did not say what it detected"; }
 make_build() { # LOG: builds, keeping the output in LOG

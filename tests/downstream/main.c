@@ -5,6 +5,13 @@
 #include "routines_f.h"
 #include "more_f.h"
 
+/* Passes on the low half of n as the length. Optimized, the register keeps
+   its upper half, and the wrapper must still hand on 6, not 0x100000006. */
+__attribute__((noipa)) static F77_INTEGER length_of(char *s, long n)
+{
+    return textlen(s, (int)n);
+}
+
 int main(void)
 {
     F77_INTEGER a[4] = {3, 1, 4, 1};
@@ -18,6 +25,7 @@ int main(void)
     scale(x, &three, &factor);
     printf("scale %.2f %.2f %.2f\n", x[0], x[1], x[2]);
     printf("nblank %d\n", (int)nblank(text, 6));
+    printf("textlen %d\n", (int)length_of(text, 0x100000006L));
     printf("ispos %d\n", ispos(&r) ? 1 : 0);
     printf("imax %d\n", (int)imax(a, &n));
     fill(x, &three, &v);

@@ -23,6 +23,12 @@
    10 CONTINUE
       END
 
+C     The length as gfortran passes it, 64 bits wide, capped at 1000.
+      INTEGER FUNCTION TEXTLEN(TEXT)
+      CHARACTER*(*) TEXT
+      TEXTLEN = INT(MIN(LEN(TEXT, KIND=8), 1000_8))
+      END
+
       LOGICAL FUNCTION ISPOS(X)
       REAL X
       ISPOS = X .GT. 0.0
