@@ -47,7 +47,7 @@ struct stream_rec {
     int err;
     std::unique_ptr<char[]> buf; // pending text, allocated at the first write
     size_t len;                  // bytes pending in buf
-    bool tty;                    // a terminal sees each piece at once
+    bool tty;                    // standard output on a terminal: each piece at once
 };
 static std::vector<stream_rec> streams;
 static stream_rec *cur_rec;  // the record cur_out writes into, or null
@@ -76,7 +76,7 @@ static void sync_cursor()
 static void add_stream(FILE *f, const char *name, bool output)
 {
     sync_cursor();
-    streams.push_back({f, name, output, 0, nullptr, 0, output && isatty(fileno(f)) == 1});
+    streams.push_back({f, name, output, 0, nullptr, 0, f == stdout && isatty(fileno(f)) == 1});
 }
 
 // Searched from the newest: the wrapper source and the header are opened last.
