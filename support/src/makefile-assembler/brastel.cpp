@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "brastel.h"
@@ -78,10 +79,37 @@ void scan_comments(FILE *out, FILE *in, const char *in_name)
         fail("Unable to read file %s.\n", in_name);
 }
 
+// Lets the kernel copy what follows the stream position of `in` to `out`,
+// when both are files it can copy between. Returns false, with `in` set to
+// where the copy stopped, when it could not copy everything: the caller then
+// copies the rest itself and meets any error there.
+bool copy_in_kernel(FILE *out, FILE *in)
+{
+    off_t pos = ftello(in);
+    if (pos < 0 || fflush(out) != 0)
+        return false;
+    off_t start = pos;
+    for (;;) {
+        ssize_t k = copy_file_range(fileno(in), &pos, fileno(out), nullptr, 1 << 30, 0);
+        if (k == 0)
+            break;
+        if (k < 0) {
+            if (errno == EINTR)
+                continue;
+            if (pos != start)
+                fseeko(in, pos, SEEK_SET);
+            return false;
+        }
+    }
+    return fseeko(in, pos, SEEK_SET) == 0;
+}
+
 // Copies the rest of `in` to `out` in blocks.
 void copy_file(FILE *out, FILE *in, const char *in_name)
 {
-    static char buf[1 << 16];
+    if (copy_in_kernel(out, in))
+        return;
+    static char buf[1 << 17];
     size_t n;
     while ((n = fread(buf, 1, sizeof buf, in)) > 0)
         if (fwrite(buf, 1, n, out) != n)
@@ -125,6 +153,29 @@ void fill_closed_std_fds()
     }
 }
 
+// An output that is also the fragment or the input would be emptied before
+// it is read, and the copy would then read back what it writes, growing the
+// file until the disk is full. Such an output is refused before it is opened,
+// so the file stays as it was.
+void refuse_output_read(const char *out, FILE *frag, const char *frag_name, FILE *in,
+                        const char *in_name)
+{
+    struct stat os;
+    if (stat(out, &os) != 0 || !S_ISREG(os.st_mode))
+        return;
+    const struct {
+        FILE *f;
+        const char *name;
+    } reads[] = {{frag, frag_name}, {in, in_name}};
+    for (const auto &r : reads) {
+        struct stat rs;
+        if (fstat(fileno(r.f), &rs) == 0 && rs.st_dev == os.st_dev && rs.st_ino == os.st_ino) {
+            fprintf(stderr, "Output file %s is also the input file %s.\n", out, r.name);
+            throw brastel_exit{1};
+        }
+    }
+}
+
 } // namespace
 
 int brastel_run(int argc, char **argv)
@@ -150,6 +201,8 @@ int brastel_run(int argc, char **argv)
         const char *in_name = noperands >= 2 ? argv[2] : "stdin";
         FILE *in = noperands >= 2 ? open_or_fail(argv[2], "r") : stdin;
         out_name = noperands >= 3 ? argv[3] : "stdout";
+        if (noperands >= 3)
+            refuse_output_read(argv[3], frag, frag_name, in, in_name);
         out = noperands >= 3 ? open_or_fail(argv[3], "w") : stdout;
 
         if (fprintf(out, "# DO NOT MODIFY THIS MAKEFILE.\n") < 0 ||
