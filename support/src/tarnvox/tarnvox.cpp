@@ -411,6 +411,16 @@ void parse_init()
     nargs = 0;
 }
 
+// Lengths of the argument names, taken once as each argument is added: the
+// emitters write every name many times.
+static size_t arg_len[MAX_ARGS];
+
+// The name of a table entry with its length, for the emitters.
+static piece_text arg_name(const ARG_ENTRY &a)
+{
+    return {a.var_name, arg_len[&a - arguments]};
+}
+
 void add_arg(int type, char ptr_flag, char *name)
 {
     if (nargs == MAX_ARGS) {
@@ -423,22 +433,36 @@ void add_arg(int type, char ptr_flag, char *name)
     a.type = type;
     a.is_ptr = ptr_flag == '*' ? 1 : 0;
     a.var_name = name;
+    arg_len[nargs] = strlen(name);
     a.size_for = -1;
     nargs++;
 }
 
-// Written forms of the type codes INT..POINTER_TOKEN. ORDER TYPES.
-static const char *const type_names[] = {
-    "int", "float", "double", "char", "void", "F77_LOGICAL",
-    "F77_REAL", "F77_DOUBLE", "F77_INTEGER", "F77_POINTER",
+// Written forms of the type codes INT..POINTER_TOKEN, with their lengths.
+// ORDER TYPES.
+#define TYPE_PIECE(text) {text, sizeof text - 1}
+static const piece_text type_names[] = {
+    TYPE_PIECE("int"), TYPE_PIECE("float"), TYPE_PIECE("double"), TYPE_PIECE("char"),
+    TYPE_PIECE("void"), TYPE_PIECE("F77_LOGICAL"), TYPE_PIECE("F77_REAL"),
+    TYPE_PIECE("F77_DOUBLE"), TYPE_PIECE("F77_INTEGER"), TYPE_PIECE("F77_POINTER"),
 };
+static const piece_text unknown_type = TYPE_PIECE("unknown");
 
-const char *st_for_type(int type)
+// The written form of a type code with its length.
+static piece_text type_text(int type)
 {
     if (type >= INT && type <= POINTER_TOKEN)
         return type_names[type - INT];
-    return "unknown";
+    return unknown_type;
 }
+
+const char *st_for_type(int type)
+{
+    return type_text(type).s;
+}
+
+// The prototype being dispatched: its name and written return type.
+static piece_text proto_name, rtype_text;
 
 // The entry named varst followed by "_size", or -1.
 int size_var_index(const char *varst)
@@ -521,6 +545,8 @@ static void check_return_type(int type)
 
 void write_wrapper(int type, char *name)
 {
+    proto_name = {name, strlen(name)};
+    rtype_text = type_text(type);
     char fname[256];
     if (write_multiple) {
         if (strlen(name) > MAX_MULTI_NAME) {
@@ -539,13 +565,13 @@ void write_wrapper(int type, char *name)
     check_for_duplicates();
     check_return_type(type);
 
-    emit(outfd, "/* ", name, " */\n");
+    emit(outfd, "/* ", proto_name, " */\n");
     put(outfd, "\n");
     if (wrapflag == C_DEF)
         write_wrapper_cdef(type, name);
     else
         write_wrapper_f77def(type, name);
-    emit(outfd, "/* end ", name, " */\n");
+    emit(outfd, "/* end ", proto_name, " */\n");
     put(outfd, "\n");
 
     if (write_multiple)
@@ -623,7 +649,7 @@ static void separate(FILE *f, int &argsout, int totargs, int spaces)
 // One parameter with its C type: "F77_REAL *x", "int n".
 static void put_param(FILE *f, const ARG_ENTRY &a)
 {
-    emit(f, st_for_type(a.type), " ", a.is_ptr ? "*" : "", a.var_name);
+    emit(f, type_text(a.type), " ", a.is_ptr ? "*" : "", arg_name(a));
 }
 
 // Every entry of the table in order, with its type or by name alone; each
@@ -638,7 +664,7 @@ static void put_all_params(FILE *f, int spaces, bool typed)
         if (typed)
             put_param(f, arguments[i]);
         else
-            put(f, arguments[i].var_name);
+            put(f, arg_name(arguments[i]));
     }
 }
 
@@ -648,9 +674,9 @@ static void put_len(FILE *f, int i)
 {
     int k = len_var[i];
     if (k >= 0)
-        put(f, arguments[k].var_name);
+        put(f, arg_name(arguments[k]));
     else
-        emit(f, "strlen(", arguments[i].var_name, ")");
+        emit(f, "strlen(", arg_name(arguments[i]), ")");
 }
 
 /* ---- Fortran-definition emitter: C calls a Fortran routine ---- */
@@ -658,26 +684,26 @@ static void put_len(FILE *f, int i)
 // One call of the Fortran routine for a platform branch.
 enum f77_branch { BR_VMS, BR_UNICOS, BR_EXTRA_LEN };
 
-static void f77_call(int type, const char *name, f77_branch br, int B)
+static void f77_call(int type, f77_branch br, int B)
 {
     int totargs = nargs - count_size_vars();
     if (br == BR_EXTRA_LEN)
         totargs += count_chars();
     int argsout = 0;
-    emit(outfd, "        ", type != VOID ? "return " : "", name, "_NAME(");
+    emit(outfd, "        ", type != VOID ? "return " : "", proto_name, "_NAME(");
     for (int i = 0; i < nargs; i++) {
         const ARG_ENTRY &a = arguments[i];
         if (a.size_for != -1)
             continue;
         if (a.type == CHAR) {
             if (br == BR_VMS)
-                emit(outfd, "&", a.var_name, "_desc");
+                emit(outfd, "&", arg_name(a), "_desc");
             else if (br == BR_UNICOS)
-                emit(outfd, a.var_name, "_fcd");
+                emit(outfd, arg_name(a), "_fcd");
             else
-                emit(outfd, a.is_ptr ? "" : "&", a.var_name);
+                emit(outfd, a.is_ptr ? "" : "&", arg_name(a));
         } else {
-            emit(outfd, a.is_ptr ? "" : "&", a.var_name);
+            emit(outfd, a.is_ptr ? "" : "&", arg_name(a));
         }
         separate(outfd, argsout, totargs, B);
     }
@@ -700,20 +726,20 @@ void write_wrapper_f77def(int type, char *name)
     const int B = (int)strlen(name) + (type != VOID ? 21 : 14);
 
     // H1, H2: the header macro block
-    emit(hfd, "# ifdef ", name, "\n# undef ", name, "\n# endif\n");
-    emit(hfd, "# define ", name, " ", name, "_wrap\n\n");
+    emit(hfd, "# ifdef ", proto_name, "\n# undef ", proto_name, "\n# endif\n");
+    emit(hfd, "# define ", proto_name, " ", proto_name, "_wrap\n\n");
 
     // S1: the routine's external name
-    emit(outfd, "#ifdef APPEND_FOR\n", "#   define ", name, "_NAME ", name, "_\n");
-    emit(outfd, "#else\n", "#ifdef unicos\n", "#   define ", name, "_NAME ");
+    emit(outfd, "#ifdef APPEND_FOR\n", "#   define ", proto_name, "_NAME ", proto_name, "_\n");
+    emit(outfd, "#else\n", "#ifdef unicos\n", "#   define ", proto_name, "_NAME ");
     emit(outfd, upcase(name), "\n");
-    emit(outfd, "#else\n", "#   define ", name, "_NAME ", name, "\n");
+    emit(outfd, "#else\n", "#   define ", proto_name, "_NAME ", proto_name, "\n");
     emit(outfd, "#endif\n", "#endif\n", "\n");
     // S2: the routine's declaration
-    emit(outfd, rtype, " ", name, "_NAME();\n", "\n");
+    emit(outfd, rtype_text, " ", proto_name, "_NAME();\n", "\n");
 
     // H3-H8: the wrapper declaration
-    emit(hfd, rtype, " ", name, "_wrap(\n");
+    emit(hfd, rtype_text, " ", proto_name, "_wrap(\n");
     put(hfd, "#ifdef PROTOTYPES\n");
     put_spaces(hfd, P);
     if (nargs == 0)
@@ -723,7 +749,7 @@ void write_wrapper_f77def(int type, char *name)
     put(hfd, ");\n\n");
 
     // S3: the wrapper head, old style for unicos
-    emit(outfd, "#ifdef unicos\n", "    ", rtype, " ", name, "_wrap(");
+    emit(outfd, "#ifdef unicos\n", "    ", rtype_text, " ", proto_name, "_wrap(");
     put_all_params(outfd, W, false);
     put(outfd, ")\n");
     for (int i = 0; i < nargs; i++) {
@@ -731,7 +757,7 @@ void write_wrapper_f77def(int type, char *name)
         put_param(outfd, arguments[i]);
         put(outfd, ";\n");
     }
-    emit(outfd, "#else\n", "    ", rtype, " ", name, "_wrap(");
+    emit(outfd, "#else\n", "    ", rtype_text, " ", proto_name, "_wrap(");
     put_all_params(outfd, W, true);
     put(outfd, ")\n");
     put(outfd, "#endif /* unicos */\n");
@@ -741,23 +767,23 @@ void write_wrapper_f77def(int type, char *name)
     put(outfd, "#   ifdef vms\n");
     for (int i = 0; i < nargs; i++)
         if (arguments[i].type == CHAR)
-            emit(outfd, "        struct dsc$descriptor_s ", arguments[i].var_name,
+            emit(outfd, "        struct dsc$descriptor_s ", arg_name(arguments[i]),
                          "_desc = { 0, DSC$K_DTYPE_T, DSC$K_CLASS_S, 0};\n");
     put(outfd, "#   endif\n");
     put(outfd, "#   ifdef unicos\n");
     for (int i = 0; i < nargs; i++)
         if (arguments[i].type == CHAR)
-            emit(outfd, "        _fcd ", arguments[i].var_name, "_fcd;\n");
+            emit(outfd, "        _fcd ", arg_name(arguments[i]), "_fcd;\n");
     put(outfd, "#   endif\n\n");
     put(outfd, "#   ifdef vms\n");
     for (int i = 0; i < nargs; i++) {
         const ARG_ENTRY &a = arguments[i];
         if (a.type != CHAR)
             continue;
-        emit(outfd, "        ", a.var_name, "_desc.dsc$w_length = ");
+        emit(outfd, "        ", arg_name(a), "_desc.dsc$w_length = ");
         put_len(outfd, i);
         put(outfd, ";\n");
-        emit(outfd, "        ", a.var_name, "_desc.dsc$a_pointer = ", a.var_name, ";\n");
+        emit(outfd, "        ", arg_name(a), "_desc.dsc$a_pointer = ", arg_name(a), ";\n");
     }
     put(outfd, "#   endif\n");
     put(outfd, "#   ifdef unicos\n");
@@ -765,7 +791,7 @@ void write_wrapper_f77def(int type, char *name)
         const ARG_ENTRY &a = arguments[i];
         if (a.type != CHAR)
             continue;
-        emit(outfd, "        ", a.var_name, "_fcd = _cptofcd(", a.var_name, ",");
+        emit(outfd, "        ", arg_name(a), "_fcd = _cptofcd(", arg_name(a), ",");
         put_len(outfd, i);
         put(outfd, ");\n");
     }
@@ -773,47 +799,47 @@ void write_wrapper_f77def(int type, char *name)
 
     // S5: the call branches
     put(outfd, "#   ifdef vms\n");
-    f77_call(type, name, BR_VMS, B);
+    f77_call(type, BR_VMS, B);
     put(outfd, "#   else\n#   ifdef unicos\n");
-    f77_call(type, name, BR_UNICOS, B);
+    f77_call(type, BR_UNICOS, B);
     put(outfd, "#   else\n#   ifdef ST_BY_EXTRA_LEN\n");
-    f77_call(type, name, BR_EXTRA_LEN, B);
+    f77_call(type, BR_EXTRA_LEN, B);
     put(outfd, "#   else\n");
     put(outfd, "        error tarnvox: No way to generate wrappers;\n");
     put(outfd, "#   endif\n#   endif\n#   endif\n");
 
     // S6
     put(outfd, "}\n\n");
-    emit(outfd, "# undef ", name, "_NAME\n", "\n");
+    emit(outfd, "# undef ", proto_name, "_NAME\n", "\n");
 }
 
 /* ---- C-definition emitter: Fortran calls a C function ---- */
 
 // One call of the C function for a platform branch; size variables stand at
 // their own position, taken from their character argument's form.
-static void cdef_call(int type, const char *name, f77_branch br, int B)
+static void cdef_call(int type, f77_branch br, int B)
 {
     int argsout = 0;
-    emit(outfd, "        ", type != VOID ? "return " : "", name, "(");
+    emit(outfd, "        ", type != VOID ? "return " : "", proto_name, "(");
     for (int i = 0; i < nargs; i++) {
         const ARG_ENTRY &a = arguments[i];
         if (a.size_for != -1) {
-            const char *cname = arguments[a.size_for].var_name;
+            piece_text cname = arg_name(arguments[a.size_for]);
             if (br == BR_VMS)
                 emit(outfd, cname, "->dsc$w_length");
             else if (br == BR_UNICOS)
                 emit(outfd, "_fcdlen(", cname, ")");
             else
-                put(outfd, a.var_name);
+                put(outfd, arg_name(a));
         } else if (a.type == CHAR) {
             if (br == BR_VMS)
-                emit(outfd, a.var_name, "->dsc$a_pointer");
+                emit(outfd, arg_name(a), "->dsc$a_pointer");
             else if (br == BR_UNICOS)
-                emit(outfd, "_fcdtocp(", a.var_name, ")");
+                emit(outfd, "_fcdtocp(", arg_name(a), ")");
             else
-                emit(outfd, a.is_ptr ? "" : "*", a.var_name);
+                emit(outfd, a.is_ptr ? "" : "*", arg_name(a));
         } else {
-            emit(outfd, a.is_ptr ? "" : "*", a.var_name);
+            emit(outfd, a.is_ptr ? "" : "*", arg_name(a));
         }
         separate(outfd, argsout, nargs, B);
     }
@@ -839,7 +865,7 @@ void write_wrapper_cdef(int type, char *name)
     emit(hfd, "# define ", uname, " ", uname, "_WRAP\n\n");
 
     // S1: the C prototype
-    emit(outfd, rtype, " ", name, "(\n");
+    emit(outfd, rtype_text, " ", proto_name, "(\n");
     put(outfd, "#ifdef PROTOTYPES\n");
     put_spaces(outfd, P);
     if (nargs == 0)
@@ -849,16 +875,16 @@ void write_wrapper_cdef(int type, char *name)
     put(outfd, ");\n\n");
 
     // S2: the wrapper's external name
-    emit(outfd, "#ifdef APPEND_FOR\n", "#   define ", name, "_WN ", name, "_wrap_\n");
-    emit(outfd, "#else\n", "#ifdef unicos\n", "#   define ", name, "_WN ", upcase(name),
+    emit(outfd, "#ifdef APPEND_FOR\n", "#   define ", proto_name, "_WN ", proto_name, "_wrap_\n");
+    emit(outfd, "#else\n", "#ifdef unicos\n", "#   define ", proto_name, "_WN ", upcase(name),
                  "_WRAP\n");
-    emit(outfd, "#else\n", "#   define ", name, "_WN ", name, "_wrap\n");
+    emit(outfd, "#else\n", "#   define ", proto_name, "_WN ", proto_name, "_wrap\n");
     emit(outfd, "#endif\n", "#endif\n", "\n");
 
     // S3.1: vms head
     int totargs = nargs - nsize;
     int argsout = 0;
-    emit(outfd, "#ifdef vms\n", "    ", rtype, " ", name, "_WN(");
+    emit(outfd, "#ifdef vms\n", "    ", rtype_text, " ", proto_name, "_WN(");
     for (int i = 0; i < nargs; i++) {
         const ARG_ENTRY &a = arguments[i];
         if (a.size_for != -1)
@@ -866,19 +892,19 @@ void write_wrapper_cdef(int type, char *name)
         if (a.type == CHAR)
             put(outfd, "struct dsc$descriptor_s ");
         else
-            emit(outfd, st_for_type(a.type), " ");
-        emit(outfd, "*", a.var_name);
+            emit(outfd, type_text(a.type), " ");
+        emit(outfd, "*", arg_name(a));
         separate(outfd, argsout, totargs, W);
     }
     put(outfd, ")\n");
 
     // S3.2, S3.3: unicos head, old style
     argsout = 0;
-    emit(outfd, "#else\n", "#ifdef unicos\n", "    ", rtype, " ", name, "_WN(");
+    emit(outfd, "#else\n", "#ifdef unicos\n", "    ", rtype_text, " ", proto_name, "_WN(");
     for (int i = 0; i < nargs; i++) {
         if (arguments[i].size_for != -1)
             continue;
-        put(outfd, arguments[i].var_name);
+        put(outfd, arg_name(arguments[i]));
         separate(outfd, argsout, totargs, W);
     }
     put(outfd, ")\n");
@@ -890,25 +916,25 @@ void write_wrapper_cdef(int type, char *name)
         if (a.type == CHAR)
             put(outfd, "_fcd ");
         else
-            emit(outfd, st_for_type(a.type), " *");
-        emit(outfd, a.var_name, ";\n");
+            emit(outfd, type_text(a.type), " *");
+        emit(outfd, arg_name(a), ";\n");
     }
 
     // S3.4: ST_BY_EXTRA_LEN head, lengths after all other parameters
     totargs = nargs + count_chars() - nsize;
     argsout = 0;
-    emit(outfd, "#else\n", "#ifdef ST_BY_EXTRA_LEN\n", "    ", rtype, " ", name, "_WN(");
+    emit(outfd, "#else\n", "#ifdef ST_BY_EXTRA_LEN\n", "    ", rtype_text, " ", proto_name, "_WN(");
     for (int i = 0; i < nargs; i++) {
         const ARG_ENTRY &a = arguments[i];
         if (a.size_for != -1)
             continue;
-        emit(outfd, st_for_type(a.type), " ", "*", a.var_name);
+        emit(outfd, type_text(a.type), " ", "*", arg_name(a));
         separate(outfd, argsout, totargs, W);
     }
     for (int i = 0; i < nargs; i++) {
         if (arguments[i].type != CHAR)
             continue;
-        emit(outfd, "int ", arguments[i].var_name, "_size");
+        emit(outfd, "int ", arg_name(arguments[i]), "_size");
         separate(outfd, argsout, totargs, W);
     }
     put(outfd, ")\n");
@@ -921,10 +947,10 @@ void write_wrapper_cdef(int type, char *name)
     // S4: the body
     put(outfd, "{\n");
     put(outfd, "#   ifdef vms\n");
-    cdef_call(type, name, BR_VMS, B);
+    cdef_call(type, BR_VMS, B);
     put(outfd, "#   else\n#   ifdef unicos\n");
-    cdef_call(type, name, BR_UNICOS, B);
+    cdef_call(type, BR_UNICOS, B);
     put(outfd, "#   else\n");
-    cdef_call(type, name, BR_EXTRA_LEN, B);
+    cdef_call(type, BR_EXTRA_LEN, B);
     put(outfd, "#   endif\n#   endif\n}\n\n");
 }

@@ -80,6 +80,18 @@ inline void put(FILE *f, const char *s)
     if (f)
         put_bytes(f, s, strlen(s));
 }
+
+// A piece whose length is known: a name the emitters write many times.
+struct piece_text {
+    const char *s;
+    size_t n;
+};
+
+inline void put(FILE *f, piece_text t)
+{
+    if (f)
+        put_bytes(f, t.s, t.n);
+}
 void put_spaces(FILE *f, int n);
 void close_output(FILE **fdp);
 
