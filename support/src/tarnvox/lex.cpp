@@ -33,7 +33,8 @@ static unsigned char inbuf[65536]; // block of input read ahead
 static size_t inpos, inlen;        // next byte, bytes in inbuf
 static bool ineof;                 // end of input seen; read no more
 static int pushed = EOF;           // the one character pushed back, or EOF
-static std::string match;          // text of the current match; yytext points in
+static std::string match;          // an identifier read across blocks
+static char tokbuf[16];            // text of a keyword or character token
 
 // Identifier texts. A prototype's texts are needed until it is dispatched or
 // discarded after an error; then lex_release_ids hands their room back, so
@@ -151,14 +152,27 @@ static int yywrap()
     return 1;
 }
 
+// Character classes: 1 may start an identifier, 2 may only continue one.
+struct char_classes {
+    unsigned char of[256];
+    constexpr char_classes() : of()
+    {
+        for (int c = 0; c < 256; c++)
+            of[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$' ? 1
+                    : c >= '0' && c <= '9'                                                  ? 2
+                                                                                            : 0;
+    }
+};
+static constexpr char_classes classes;
+
 static bool is_id_start(int c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$';
+    return c >= 0 && classes.of[c] == 1;
 }
 
 static bool is_id_char(int c)
 {
-    return is_id_start(c) || (c >= '0' && c <= '9');
+    return c >= 0 && classes.of[c] != 0;
 }
 
 // Appends to `match` the identifier characters that follow, reading the
@@ -245,9 +259,27 @@ static bool skipcmnts()
     }
 }
 
+// The token of an identifier text: a keyword's code, or IDENTIFIER with a
+// copy of the text as its value.
+static int id_token(const char *text, size_t len)
+{
+    yyleng = (int)len;
+    if (int code = keyword_code(text, len)) {
+        memcpy(tokbuf, text, len + 1 <= sizeof tokbuf ? len : 0);
+        tokbuf[len < sizeof tokbuf ? len : 0] = '\0';
+        yytext = tokbuf;
+        yylval.ival = code;
+        return code;
+    }
+    yylval.id = lex_strdup(text, (int)len);
+    yytext = yylval.id;
+    return IDENTIFIER;
+}
+
 int yylex()
 {
     for (;;) {
+        bool in_block = pushed == EOF; // c is then inbuf[inpos - 1]
         int c = input();
         if (c == EOF) {
             yywrap();
@@ -268,17 +300,20 @@ int yylex()
         }
         // rules 2-12: keywords and identifiers
         if (is_id_start(c)) {
+            // Most identifiers stand whole in the block: take them from there.
+            if (in_block) {
+                size_t start = inpos - 1, p = inpos;
+                while (p < inlen && is_id_char(inbuf[p]))
+                    p++;
+                if (p < inlen) {
+                    inpos = p;
+                    return id_token((const char *)inbuf + start, p - start);
+                }
+            }
             match.clear();
             match.push_back((char)c);
             take_id_chars();
-            yytext = &match[0];
-            yyleng = (int)match.size();
-            if (int code = keyword_code(match.data(), match.size())) {
-                yylval.ival = code;
-                return code;
-            }
-            yylval.id = lex_strdup(match.data(), yyleng);
-            return IDENTIFIER;
+            return id_token(match.data(), match.size());
         }
         // rule 13: blanks
         if (c == ' ' || c == '\t') {
@@ -292,9 +327,9 @@ int yylex()
         }
         // rule 15: any other character is a token of its own code; a NUL
         // gets a code of its own so that it is not taken as end of input
-        match.clear();
-            match.push_back((char)c);
-        yytext = &match[0];
+        tokbuf[0] = (char)c;
+        tokbuf[1] = '\0';
+        yytext = tokbuf;
         yyleng = 1;
         int code = c == 0 ? NUL_TOKEN : c;
         yylval.ival = code;
