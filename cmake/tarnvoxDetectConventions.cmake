@@ -159,24 +159,13 @@ function(_tarnvox_find_name var fsrc)
   set(${var} "${found}" PARENT_SCOPE)
 endfunction()
 
-# _tarnvox_int_type(<var> <size>): the first C integer type of <size>
-# bytes, by the sizes that the C probe found; empty when there is none.
-function(_tarnvox_int_type var size)
+# _tarnvox_c_type(<var> <size> <type>...): the first of the C types (blanks
+# written as "_") that has <size> bytes by the sizes the C probe found;
+# empty when there is none. Floating types are matched by size only where
+# no probe can check the values.
+function(_tarnvox_c_type var size)
   set(found "")
-  foreach(t int long long_long short signed_char)
-    if("${_tv_sizeof_${t}}" STREQUAL "${size}")
-      string(REPLACE "_" " " found "${t}")
-      break()
-    endif()
-  endforeach()
-  set(${var} "${found}" PARENT_SCOPE)
-endfunction()
-
-# _tarnvox_float_type(<var> <size>): the first C floating type of <size>
-# bytes; used only where no probe can check the values.
-function(_tarnvox_float_type var size)
-  set(found "")
-  foreach(t float double long_double)
+  foreach(t IN LISTS ARGN)
     if("${_tv_sizeof_${t}}" STREQUAL "${size}")
       string(REPLACE "_" " " found "${t}")
       break()
@@ -377,7 +366,7 @@ macro(_tarnvox_detect_probe)
 
   # C types of the sizes found.
   foreach(_tv_t INTEGER LOGICAL POINTER)
-    _tarnvox_int_type(r_${_tv_t}_TYPE "${r_${_tv_t}_SIZE}")
+    _tarnvox_c_type(r_${_tv_t}_TYPE "${r_${_tv_t}_SIZE}" int long long_long short signed_char)
     if(r_${_tv_t}_TYPE STREQUAL "")
       message(FATAL_ERROR "tarnvox: the C compiler has no integer type of "
         "${r_${_tv_t}_SIZE} bytes for F77_${_tv_t}")
@@ -385,7 +374,7 @@ macro(_tarnvox_detect_probe)
   endforeach()
   foreach(_tv_t REAL DOUBLE)
     if(NOT can_run)
-      _tarnvox_float_type(r_${_tv_t}_TYPE "${r_${_tv_t}_SIZE}")
+      _tarnvox_c_type(r_${_tv_t}_TYPE "${r_${_tv_t}_SIZE}" float double long_double)
     endif()
     if(r_${_tv_t}_TYPE STREQUAL "")
       if(_tv_t STREQUAL "REAL")

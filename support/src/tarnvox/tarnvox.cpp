@@ -57,6 +57,8 @@ static bool write_failed;         // an output was lost; the run must fail
 out_cursor cur_out;
 
 static const size_t OUT_BLOCK = 128 * 1024; // bytes gathered per write(2)
+static std::unique_ptr<char[]> spare_block; // a closed stream's block: -m opens a
+                                            // stream per prototype
 
 [[noreturn]] void fatal_exit(int status)
 {
@@ -117,7 +119,7 @@ void put_block(FILE *f, const char *s, size_t n)
         return;
     }
     if (!r->buf)
-        r->buf.reset(new char[OUT_BLOCK]);
+        r->buf = spare_block ? std::move(spare_block) : std::unique_ptr<char[]>(new char[OUT_BLOCK]);
     while (n > 0) {
         size_t room = OUT_BLOCK - r->len;
         size_t k = n < room ? n : room;
@@ -179,8 +181,11 @@ static bool finish_stream(FILE *f)
         err = errno ? errno : EIO;
     if (f == stdout)
         clearerr(f);
-    if (r)
+    if (r) {
+        if (r->buf && !spare_block)
+            spare_block = std::move(r->buf);
         streams.erase(streams.begin() + (r - &streams[0]));
+    }
     if (!output || err == 0)
         return true;
     fprintf(stderr, "Unable to write file \"%s\".\n%s\n", name.c_str(), strerror(err));
