@@ -45,31 +45,31 @@ static size_t id_block;                                // block being filled
 static size_t id_used;                                 // bytes used in it
 static std::vector<std::unique_ptr<char[]>> id_large;  // texts too long for a block
 
-// Keyword spellings, their lengths and codes, in the order of the scanner's
-// rules.
-static const struct {
-    const char *text;
-    size_t len;
-    int code;
-} keywords[] = {
-    {"int", 3, INT},
-    {"float", 5, FLOAT},
-    {"double", 6, DOUBLE},
-    {"char", 4, CHAR},
-    {"void", 4, VOID},
-    {"F77_LOGICAL", 11, LOGICAL_TOKEN},
-    {"F77_REAL", 8, REAL_TOKEN},
-    {"F77_DOUBLE", 10, DOUBLE_TOKEN},
-    {"F77_INTEGER", 11, INTEGER_TOKEN},
-    {"F77_POINTER", 11, POINTER_TOKEN},
-};
-
-// The keyword code of a whole identifier text, or 0.
-static int keyword_code(const char *text, size_t len)
+// The keyword code of a whole identifier text, or 0. Keywords are told
+// apart by length first, so an identifier costs one comparison at most.
+static int keyword_code(const char *t, size_t len)
 {
-    for (const auto &k : keywords)
-        if (k.len == len && memcmp(k.text, text, len) == 0)
-            return k.code;
+    switch (len) {
+    case 3:
+        return memcmp(t, "int", 3) == 0 ? INT : 0;
+    case 4:
+        return memcmp(t, "char", 4) == 0 ? CHAR : memcmp(t, "void", 4) == 0 ? VOID : 0;
+    case 5:
+        return memcmp(t, "float", 5) == 0 ? FLOAT : 0;
+    case 6:
+        return memcmp(t, "double", 6) == 0 ? DOUBLE : 0;
+    case 8:
+        return memcmp(t, "F77_REAL", 8) == 0 ? REAL_TOKEN : 0;
+    case 10:
+        return memcmp(t, "F77_DOUBLE", 10) == 0 ? DOUBLE_TOKEN : 0;
+    case 11:
+        if (memcmp(t, "F77_", 4) != 0)
+            return 0;
+        return memcmp(t + 4, "LOGICAL", 7) == 0   ? LOGICAL_TOKEN
+               : memcmp(t + 4, "INTEGER", 7) == 0 ? INTEGER_TOKEN
+               : memcmp(t + 4, "POINTER", 7) == 0 ? POINTER_TOKEN
+                                                  : 0;
+    }
     return 0;
 }
 
@@ -242,7 +242,16 @@ static bool skipcmnts()
 {
     for (;;) {
         int c;
-        while ((c = input()) != '*') {
+        for (;;) {
+            // Run through the block to the next '*', counting lines.
+            if (pushed == EOF)
+                while (inpos < inlen && inbuf[inpos] != '*') {
+                    if (inbuf[inpos] == '\n')
+                        newline();
+                    inpos++;
+                }
+            if ((c = input()) == '*')
+                break;
             if (c == EOF)
                 return false;
             if (c == '\n')
@@ -265,8 +274,8 @@ static int id_token(const char *text, size_t len)
 {
     yyleng = (int)len;
     if (int code = keyword_code(text, len)) {
-        memcpy(tokbuf, text, len + 1 <= sizeof tokbuf ? len : 0);
-        tokbuf[len < sizeof tokbuf ? len : 0] = '\0';
+        memcpy(tokbuf, text, len); // a keyword is at most 11 characters
+        tokbuf[len] = '\0';
         yytext = tokbuf;
         yylval.ival = code;
         return code;
@@ -279,6 +288,16 @@ static int id_token(const char *text, size_t len)
 int yylex()
 {
     for (;;) {
+        // rules 13 and 14 on the block itself: blanks and newlines
+        if (pushed == EOF)
+            while (inpos < inlen) {
+                unsigned char b = inbuf[inpos];
+                if (b == '\n')
+                    newline();
+                else if (b != ' ' && b != '\t')
+                    break;
+                inpos++;
+            }
         bool in_block = pushed == EOF; // c is then inbuf[inpos - 1]
         int c = input();
         if (c == EOF) {
@@ -288,8 +307,8 @@ int yylex()
         // rule 1: a comment
         if (c == '/' && peek() == '*') {
             input();
-            match = "/*";
-            yytext = &match[0];
+            memcpy(tokbuf, "/*", 3);
+            yytext = tokbuf;
             yyleng = 2;
             if (!skipcmnts()) {
                 yyerror("unterminated comment");

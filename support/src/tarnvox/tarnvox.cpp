@@ -148,8 +148,11 @@ static void emit(FILE *f, Pieces... pieces)
 void put_spaces(FILE *f, int n)
 {
     static const char blanks[] = "                                                                ";
-    if (f && n > 0 && f == cur_out.f && cur_out.end - cur_out.pos >= n) {
-        memset(cur_out.pos, ' ', (size_t)n);
+    // Eight blanks a store; the last store may run past the run into room
+    // of the block that later text overwrites.
+    if (f && n > 0 && f == cur_out.f && cur_out.end - cur_out.pos >= n + 8) {
+        for (int i = 0; i < n; i += 8)
+            memcpy(cur_out.pos + i, blanks, 8);
         cur_out.pos += n;
         return;
     }
@@ -475,7 +478,7 @@ int size_var_index(const char *varst)
     size_t n = strlen(varst);
     for (int i = 0; i < nargs; i++) {
         const char *v = arguments[i].var_name;
-        if (strncmp(v, varst, n) == 0 && strcmp(v + n, "_size") == 0)
+        if (arg_len[i] == n + 5 && memcmp(v, varst, n) == 0 && memcmp(v + n, "_size", 5) == 0)
             return i;
     }
     return -1;
