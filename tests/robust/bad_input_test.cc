@@ -194,6 +194,39 @@ TEST(BigInput, HundredThousandCharacterFunctionName)
                {{"out.h", expect::guard_open("out_h")}});
 }
 
+// The names of a finished prototype make room for the next one's. Long
+// argument lists fill several blocks of names, a name of 5,000 characters
+// stands apart, a faulty prototype full of long names is discarded in the
+// middle; every name written afterwards must still be whole and right.
+TEST(BigInput, NamesOfFinishedPrototypesMakeRoom)
+{
+    auto args_of = [](const std::string &stem, int n) {
+        std::vector<Arg> args = many_args(n);
+        for (size_t i = 0; i < args.size(); i++)
+            args[i].name = stem + long_name(40) + std::to_string(i);
+        return args;
+    };
+    std::vector<Arg> a1 = args_of("p", 400), a3 = args_of("q", 3), a4 = args_of("r", 400);
+    a3[1].name = long_name(5000);
+    std::string bad = "void bad(\n";
+    for (int i = 0; i < 400; i++)
+        bad += "    int " + long_name(40) + "x" + std::to_string(i) + ",\n";
+    bad += "    int int);\n"; // a keyword for a name: one syntax error
+    std::string input = prototype("first", a1) + bad + prototype(long_name(90), a3) +
+                        prototype("last", a4);
+    int bad_line = (int)a1.size() + 3 + 401;
+    std::string err = "tarnvox error: syntax error on line " + std::to_string(bad_line) + "\n";
+    Outcome c = tarnvox(input, {"-c", "-o", "out.c", "-h", "out.h"});
+    expect_run(c, 255, "", err,
+               {{"out.c", expect::prolog() +
+                              expect::banners("first", expect::cdef_source("void", "first", a1)) +
+                              expect::banners(long_name(90),
+                                              expect::cdef_source("void", long_name(90), a3)) +
+                              expect::banners("last", expect::cdef_source("void", "last", a4))},
+                {"out.h", expect::cdef_header("first") + expect::cdef_header(long_name(90)) +
+                              expect::cdef_header("last")}});
+}
+
 // A name of 100,000 characters that the grammar rejects is one syntax error.
 TEST(BigInput, HundredThousandCharacterWordRejected)
 {
