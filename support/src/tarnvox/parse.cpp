@@ -72,7 +72,7 @@ enum { SHIFT, REDUCE };
 
 // What a state does with a token it reads: shift to a state or reduce by a
 // rule. A token a state does not list is a syntax error there.
-static const struct {
+static constexpr struct {
     int state;
     int token;
     int kind;
@@ -155,9 +155,25 @@ static const char *yyname(int code)
 // The action and goto tables indexed by state and symbol, made from `actions`
 // and `gotos` when the first run parses: every token is looked up in every
 // state it meets, and a scan of the lists each time would cost more than all
-// the rest of parsing.
+// the rest of parsing. Tokens are first mapped to the few classes the table
+// names (class 0: a token no state takes), which keeps the index small.
 #define NTOKENS (YYERRCODE + 1)
-static short action_index[NSTATES][NTOKENS][2]; // 1 + index into actions, or 0
+
+// The number of token classes: the tokens the actions name, and class 0.
+static constexpr int count_token_classes()
+{
+    bool named[NTOKENS] = {};
+    int n = 1;
+    for (const auto &a : actions)
+        if (!named[a.token]) {
+            named[a.token] = true;
+            n++;
+        }
+    return n;
+}
+#define NCLASSES count_token_classes()
+static unsigned char token_class[NTOKENS];
+static short action_index[NSTATES][NCLASSES][2]; // 1 + index into actions, or 0
 
 static signed char goto_index[NSTATES][NT_ARG + 1]; // target + 1, or 0
 
@@ -166,8 +182,13 @@ static void index_tables()
     static bool done;
     if (done)
         return;
+    int nclasses = 1;
+    for (const auto &a : actions)
+        if (token_class[a.token] == 0)
+            token_class[a.token] = (unsigned char)nclasses++;
     for (size_t i = 0; i < sizeof actions / sizeof actions[0]; i++)
-        action_index[actions[i].state][actions[i].token][actions[i].kind] = (short)(i + 1);
+        action_index[actions[i].state][token_class[actions[i].token]][actions[i].kind] =
+            (short)(i + 1);
     for (const auto &g : gotos)
         goto_index[g.state][g.nonterminal] = (signed char)(g.target + 1);
     done = true;
@@ -175,9 +196,9 @@ static void index_tables()
 
 static const int *find_action(int state, int token, int kind)
 {
-    if (token < 0 || token >= NTOKENS)
+    if (token < 0 || token >= NTOKENS || token_class[token] == 0)
         return nullptr;
-    int i = action_index[state][token][kind];
+    int i = action_index[state][token_class[token]][kind];
     return i ? &actions[i - 1].target : nullptr;
 }
 

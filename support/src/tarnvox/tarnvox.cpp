@@ -449,6 +449,7 @@ void add_arg(int type, char ptr_flag, char *name)
 // Written forms of the type codes INT..POINTER_TOKEN, with their lengths.
 // ORDER TYPES.
 #define TYPE_PIECE(text) {text, sizeof text - 1}
+#define PIECE(text) piece_text TYPE_PIECE(text)
 static const piece_text type_names[] = {
     TYPE_PIECE("int"), TYPE_PIECE("float"), TYPE_PIECE("double"), TYPE_PIECE("char"),
     TYPE_PIECE("void"), TYPE_PIECE("F77_LOGICAL"), TYPE_PIECE("F77_REAL"),
@@ -657,7 +658,7 @@ static void separate(FILE *f, int &argsout, int totargs, int spaces)
 // One parameter with its C type: "F77_REAL *x", "int n".
 static void put_param(FILE *f, const ARG_ENTRY &a)
 {
-    emit(f, type_text(a.type), " ", a.is_ptr ? "*" : "", arg_name(a));
+    emit(f, type_text(a.type), " ", a.is_ptr ? PIECE("*") : PIECE(""), arg_name(a));
 }
 
 // Every entry of the table in order, with its type or by name alone; each
@@ -698,7 +699,7 @@ static void f77_call(int type, f77_branch br, int B)
     if (br == BR_EXTRA_LEN)
         totargs += count_chars();
     int argsout = 0;
-    emit(outfd, "        ", type != VOID ? "return " : "", proto_name, "_NAME(");
+    emit(outfd, "        ", type != VOID ? PIECE("return ") : PIECE(""), proto_name, "_NAME(");
     for (int i = 0; i < nargs; i++) {
         const ARG_ENTRY &a = arguments[i];
         if (a.size_for != -1)
@@ -709,9 +710,9 @@ static void f77_call(int type, f77_branch br, int B)
             else if (br == BR_UNICOS)
                 emit(outfd, arg_name(a), "_fcd");
             else
-                emit(outfd, a.is_ptr ? "" : "&", arg_name(a));
+                emit(outfd, a.is_ptr ? PIECE("") : PIECE("&"), arg_name(a));
         } else {
-            emit(outfd, a.is_ptr ? "" : "&", arg_name(a));
+            emit(outfd, a.is_ptr ? PIECE("") : PIECE("&"), arg_name(a));
         }
         separate(outfd, argsout, totargs, B);
     }
@@ -728,10 +729,9 @@ static void f77_call(int type, f77_branch br, int B)
 
 void write_wrapper_f77def(int type, char *name)
 {
-    const char *rtype = st_for_type(type);
-    const int P = (int)(strlen(rtype) + strlen(name)) + 7;
-    const int W = (int)(strlen(rtype) + strlen(name)) + 11;
-    const int B = (int)strlen(name) + (type != VOID ? 21 : 14);
+    const int P = (int)(rtype_text.n + proto_name.n) + 7;
+    const int W = (int)(rtype_text.n + proto_name.n) + 11;
+    const int B = (int)proto_name.n + (type != VOID ? 21 : 14);
 
     // H1, H2: the header macro block
     emit(hfd, "# ifdef ", proto_name, "\n# undef ", proto_name, "\n# endif\n");
@@ -828,7 +828,7 @@ void write_wrapper_f77def(int type, char *name)
 static void cdef_call(int type, f77_branch br, int B)
 {
     int argsout = 0;
-    emit(outfd, "        ", type != VOID ? "return " : "", proto_name, "(");
+    emit(outfd, "        ", type != VOID ? PIECE("return ") : PIECE(""), proto_name, "(");
     for (int i = 0; i < nargs; i++) {
         const ARG_ENTRY &a = arguments[i];
         if (a.size_for != -1) {
@@ -845,9 +845,9 @@ static void cdef_call(int type, f77_branch br, int B)
             else if (br == BR_UNICOS)
                 emit(outfd, "_fcdtocp(", arg_name(a), ")");
             else
-                emit(outfd, a.is_ptr ? "" : "*", arg_name(a));
+                emit(outfd, a.is_ptr ? PIECE("") : PIECE("*"), arg_name(a));
         } else {
-            emit(outfd, a.is_ptr ? "" : "*", arg_name(a));
+            emit(outfd, a.is_ptr ? PIECE("") : PIECE("*"), arg_name(a));
         }
         separate(outfd, argsout, nargs, B);
     }
@@ -856,10 +856,9 @@ static void cdef_call(int type, f77_branch br, int B)
 
 void write_wrapper_cdef(int type, char *name)
 {
-    const char *rtype = st_for_type(type);
-    const int P = (int)(strlen(rtype) + strlen(name)) + 2;
-    const int W = (int)(strlen(rtype) + strlen(name)) + 9;
-    const int B = (int)strlen(name) + (type != VOID ? 16 : 9);
+    const int P = (int)(rtype_text.n + proto_name.n) + 2;
+    const int W = (int)(rtype_text.n + proto_name.n) + 9;
+    const int B = (int)proto_name.n + (type != VOID ? 16 : 9);
     const int nsize = count_size_vars();
 
     // H1-H4: the header macro block, lower-case then upper-case name
