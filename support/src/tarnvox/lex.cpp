@@ -175,6 +175,14 @@ static bool is_id_char(int c)
     return c >= 0 && classes.of[c] != 0;
 }
 
+// The end of the run of identifier characters in the block from p on.
+static size_t id_run_end(size_t p)
+{
+    while (p < inlen && is_id_char(inbuf[p]))
+        p++;
+    return p;
+}
+
 // Appends to `match` the identifier characters that follow, reading the
 // block directly: an identifier is the longest run of them.
 static void take_id_chars()
@@ -186,9 +194,7 @@ static void take_id_chars()
             match.push_back((char)pushed);
             pushed = EOF;
         }
-        size_t p = inpos;
-        while (p < inlen && is_id_char(inbuf[p]))
-            p++;
+        size_t p = id_run_end(inpos);
         match.append((const char *)inbuf + inpos, p - inpos);
         inpos = p;
         if (inpos < inlen || !fill())
@@ -321,9 +327,7 @@ int yylex()
         if (is_id_start(c)) {
             // Most identifiers stand whole in the block: take them from there.
             if (in_block) {
-                size_t start = inpos - 1, p = inpos;
-                while (p < inlen && is_id_char(inbuf[p]))
-                    p++;
+                size_t start = inpos - 1, p = id_run_end(inpos);
                 if (p < inlen) {
                     inpos = p;
                     return id_token((const char *)inbuf + start, p - start);

@@ -558,7 +558,7 @@ void write_wrapper(int type, char *name)
     rtype_text = type_text(type);
     char fname[256];
     if (write_multiple) {
-        if (strlen(name) > MAX_MULTI_NAME) {
+        if (proto_name.n > MAX_MULTI_NAME) {
             fprintf(stderr, "Error in write_wrapper -- Name too long.\n");
             fprintf(stderr, "Please recompile.\n");
             fatal_exit(255);
