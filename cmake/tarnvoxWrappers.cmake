@@ -15,7 +15,9 @@ and ``tarnvox::brastel``.
                          PROTOTYPES <file>
                          HEADER <name>
                          [ONE_FILE_PER_PROTOTYPE]
-                         [OUTPUT_DIRECTORY <dir>])
+                         [OUTPUT_DIRECTORY <dir>]
+                         [FORTRAN_SOURCES <file>...]
+                         [INTERFACES <header>...])
 
   Adds a build-time rule that runs tarnvox on the prototypes ``<file>``
   (relative to the current source directory) and sets ``<var>`` to the
@@ -36,6 +38,22 @@ and ``tarnvox::brastel``.
     these files is found at configure time by running tarnvox itself on the
     prototypes, and the project is configured anew when the prototypes
     change.
+  ``FORTRAN_SOURCES <file>...``
+    (``MODE FORTRAN``) the Fortran sources of the routines, relative to the
+    current source directory. Where the Fortran compiler is GNU Fortran 10
+    or later, a build-time rule has it print the routines' C prototypes
+    (``-fc-prototypes-external``, with ``CMAKE_Fortran_FLAGS`` and the
+    build type's flags) into ``<stem>_interfaces.h`` beside the header; the
+    rule runs again when the sources change. With another Fortran compiler
+    the keyword has no effect (a warning says so unless ``INTERFACES`` is
+    given too).
+  ``INTERFACES <header>...``
+    (``MODE FORTRAN``) headers, relative to the current source directory,
+    that declare the routines as the Fortran compiler defines them: the
+    external name, a pointer for every argument, and a ``size_t`` length
+    per character argument at the end, for example
+    ``int solve_(float *a, float *b, int *n);``. For Fortran compilers
+    that cannot print prototypes (flang-new and others).
 
   Without ``ONE_FILE_PER_PROTOTYPE`` the wrapper source is named after the
   header with ``.c`` in place of its extension (``HEADER solve_f.h`` gives
@@ -44,10 +62,23 @@ and ``tarnvox::brastel``.
   ``tarnvox_detect_conventions``). Editing the prototypes re-runs this
   generator only.
 
-  With ``MODE FORTRAN`` the wrapper sources are compiled without
-  optimization (``-O0``) by gcc and clang: the wrappers pass character
-  lengths as ``int`` to a Fortran compiler that may read a 64-bit length,
-  and only unoptimized code is seen to pass the whole of it.
+  The wrapper sources are always compiled as C17 (``-std=gnu17``): they
+  declare each routine with empty parentheses, which C23 reads as "no
+  parameters".
+
+  A wrapper of a Fortran routine declares the routine with empty
+  parentheses and passes each character length as the ``int`` it was
+  given, where gfortran and flang-new read a 64-bit ``size_t``. With the
+  prototypes of ``FORTRAN_SOURCES`` or ``INTERFACES`` forced into the
+  wrapper's compile (``-include``), every call converts the length to
+  ``size_t``, at any optimization level, and a prototypes file that
+  disagrees with the routines fails the build: incompatible pointer types
+  and integer-pointer conversions are made errors, and a wrong number of
+  arguments or return type is one already. Without either keyword the
+  wrappers are compiled without optimization (``-O0``) by gcc, which is
+  seen to pass the whole length then; clang passes a length on the stack
+  (past the sixth integer or pointer argument) with its upper half unset
+  even so, and configure warns.
 
 .. command:: brastel_add_makefile
 
@@ -61,6 +92,10 @@ and ``tarnvox::brastel``.
   the current source directory, where brastel runs. The makefile is
   assembled again when the input, the fragment or brastel change.
 #]=======================================================================]
+
+# The rule that extracts gfortran's prototypes runs this script, which is
+# installed beside this file.
+set(_TARNVOX_INTERFACES_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/tarnvoxInterfaces.cmake")
 
 # The tarnvox program as a file, for runs at configure time.
 function(_tarnvox_program out)
@@ -85,9 +120,106 @@ function(_tarnvox_program out)
   set(${out} "${loc}" PARENT_SCOPE)
 endfunction()
 
+# _tarnvox_routine_interfaces(<files-var> <extracted-var> <output> <prototypes>
+#                             <fortran-sources> <interfaces>): the headers that
+# declare the Fortran routines, to be forced into the wrappers' compile: the
+# one that gfortran prints from <fortran-sources> into <output> (a build-time
+# rule; <extracted-var> receives it), then the user's <interfaces>.
+function(_tarnvox_routine_interfaces files_var extracted_var output prototypes fsources user)
+  set(files "")
+  set(extracted "")
+  if(fsources)
+    set(gnu FALSE)
+    if(CMAKE_Fortran_COMPILER_LOADED AND CMAKE_Fortran_COMPILER_ID STREQUAL "GNU"
+       AND CMAKE_Fortran_COMPILER_VERSION VERSION_GREATER_EQUAL 10)
+      set(gnu TRUE)
+    endif()
+    if(gnu)
+      set(abs "")
+      foreach(f IN LISTS fsources)
+        get_filename_component(f "${f}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+        list(APPEND abs "${f}")
+      endforeach()
+      separate_arguments(fflags UNIX_COMMAND "${CMAKE_Fortran_FLAGS}")
+      # The build type's flags, chosen when the rule runs (multi-config
+      # generators have no single build type at configure time).
+      set(config_flags "")
+      set(configs Debug Release RelWithDebInfo MinSizeRel ${CMAKE_CONFIGURATION_TYPES} ${CMAKE_BUILD_TYPE})
+      list(REMOVE_DUPLICATES configs)
+      foreach(config IN LISTS configs)
+        string(TOUPPER "${config}" upper)
+        separate_arguments(flags UNIX_COMMAND "${CMAKE_Fortran_FLAGS_${upper}}")
+        if(flags)
+          list(JOIN flags "$<SEMICOLON>" flags)
+          list(APPEND config_flags "$<$<CONFIG:${config}>:${flags}>")
+        endif()
+      endforeach()
+      add_custom_command(OUTPUT "${output}"
+        COMMAND "${CMAKE_COMMAND}" "-DTARNVOX_OUTPUT=${output}"
+                -P "${_TARNVOX_INTERFACES_SCRIPT}"
+                -- "${CMAKE_Fortran_COMPILER}" ${fflags} ${config_flags} -- ${abs}
+        DEPENDS ${abs} "${_TARNVOX_INTERFACES_SCRIPT}"
+        COMMENT "tarnvox: interfaces of the routines of ${prototypes}"
+        COMMAND_EXPAND_LISTS
+        VERBATIM)
+      list(APPEND files "${output}")
+      list(APPEND extracted "${output}")
+    elseif(NOT user)
+      message(WARNING "tarnvox_add_wrappers: ${prototypes}: the Fortran compiler "
+        "(${CMAKE_Fortran_COMPILER_ID} ${CMAKE_Fortran_COMPILER_VERSION}) cannot print the "
+        "prototypes of FORTRAN_SOURCES (GNU Fortran 10 or later can); give the routines' "
+        "prototypes with INTERFACES <header>.")
+    endif()
+  endif()
+  foreach(h IN LISTS user)
+    get_filename_component(h "${h}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    if(NOT EXISTS "${h}")
+      message(FATAL_ERROR "tarnvox_add_wrappers: no interfaces header ${h}")
+    endif()
+    list(APPEND files "${h}")
+  endforeach()
+  set(${files_var} ${files} PARENT_SCOPE)
+  set(${extracted_var} ${extracted} PARENT_SCOPE)
+endfunction()
+
+# _tarnvox_routine_options(<var> <prototypes> <interfaces>): the compile
+# options of the wrappers of Fortran routines.
+function(_tarnvox_routine_options var prototypes interfaces)
+  set(options "")
+  set(cc "${CMAKE_C_COMPILER_ID}")
+  if(interfaces)
+    if(NOT cc MATCHES "^(GNU|Clang|AppleClang|IntelLLVM|Intel)$")
+      message(FATAL_ERROR "tarnvox_add_wrappers: ${prototypes}: no known way to force the "
+        "interfaces headers into a compile by the C compiler ${cc}")
+    endif()
+    foreach(h IN LISTS interfaces)
+      list(APPEND options -include "${h}")
+    endforeach()
+    # A wrapper whose prototype disagrees with the routine: an argument of
+    # the wrong pointer type, or a length where a pointer is due.
+    list(APPEND options -Werror=incompatible-pointer-types -Werror=int-conversion)
+    if(cc MATCHES "Clang")
+      # X_NAME() after the routine's prototype is what makes it work here.
+      list(APPEND options -Wno-unknown-warning-option -Wno-deprecated-non-prototype)
+    endif()
+  elseif(cc STREQUAL "GNU")
+    # Without optimization gcc reloads each int length with a move that
+    # clears the upper half of the register or stack slot.
+    list(APPEND options -O0)
+  elseif(cc MATCHES "Clang")
+    list(APPEND options -O0)
+    message(WARNING "tarnvox_add_wrappers: ${prototypes}: ${cc} may pass the wrappers' "
+      "character lengths with their upper 32 bits unset where they go on the stack "
+      "(past the sixth integer or pointer argument), even at -O0, and a Fortran routine "
+      "then reads a length of billions. Give the routines' prototypes: FORTRAN_SOURCES "
+      "<file>... (GNU Fortran) or INTERFACES <header>.")
+  endif()
+  set(${var} ${options} PARENT_SCOPE)
+endfunction()
+
 function(tarnvox_add_wrappers var)
   cmake_parse_arguments(PARSE_ARGV 1 ARG "ONE_FILE_PER_PROTOTYPE"
-    "MODE;PROTOTYPES;HEADER;OUTPUT_DIRECTORY" "")
+    "MODE;PROTOTYPES;HEADER;OUTPUT_DIRECTORY" "FORTRAN_SOURCES;INTERFACES")
   if(ARG_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "tarnvox_add_wrappers: unknown arguments: ${ARG_UNPARSED_ARGUMENTS}")
   endif()
@@ -97,6 +229,10 @@ function(tarnvox_add_wrappers var)
     set(mode -c)
   else()
     message(FATAL_ERROR "tarnvox_add_wrappers: MODE must be FORTRAN or C, not \"${ARG_MODE}\"")
+  endif()
+  if(mode STREQUAL "-c" AND (ARG_FORTRAN_SOURCES OR ARG_INTERFACES))
+    message(FATAL_ERROR "tarnvox_add_wrappers: FORTRAN_SOURCES and INTERFACES describe "
+      "Fortran routines that C calls: they need MODE FORTRAN")
   endif()
   if(NOT ARG_PROTOTYPES)
     message(FATAL_ERROR "tarnvox_add_wrappers: PROTOTYPES <file> is required")
@@ -161,15 +297,32 @@ function(tarnvox_add_wrappers var)
       COMMENT "tarnvox: wrappers of ${ARG_PROTOTYPES}"
       VERBATIM)
   endif()
-  if(mode STREQUAL "-f")
-    # A wrapper of a Fortran routine passes character lengths as int where
-    # gfortran reads a 64-bit size_t. Optimized, gcc and clang leave the
-    # upper half of the register or stack slot as it was; without
-    # optimization they write the whole of it.
-    set_source_files_properties(${sources} PROPERTIES
-      COMPILE_OPTIONS "$<$<C_COMPILER_ID:GNU,Clang,AppleClang>:-O0>")
+  set(generated ${sources} "${header}")
+  set(options "")
+  # The generated declarations X_NAME() mean "no parameters" under C23.
+  if((CMAKE_C_COMPILER_ID STREQUAL "GNU" AND CMAKE_C_COMPILER_VERSION VERSION_GREATER_EQUAL 8)
+     OR (CMAKE_C_COMPILER_ID STREQUAL "Clang" AND CMAKE_C_COMPILER_VERSION VERSION_GREATER_EQUAL 6)
+     OR (CMAKE_C_COMPILER_ID STREQUAL "AppleClang" AND CMAKE_C_COMPILER_VERSION VERSION_GREATER_EQUAL 10)
+     OR CMAKE_C_COMPILER_ID STREQUAL "IntelLLVM")
+    list(APPEND options -std=gnu17)
   endif()
-  set(${var} ${sources} "${header}" PARENT_SCOPE)
+  if(mode STREQUAL "-f")
+    # Each wrapper declares its routine X_NAME() and passes character
+    # lengths as int: a prototype of the routine in scope makes the call
+    # convert them to the size_t that the Fortran side reads.
+    get_filename_component(stem_of_header "${header}" NAME_WLE)
+    _tarnvox_routine_interfaces(interfaces extracted
+      "${header_dir}/${stem_of_header}_interfaces.h" "${ARG_PROTOTYPES}"
+      "${ARG_FORTRAN_SOURCES}" "${ARG_INTERFACES}")
+    list(APPEND generated ${extracted})
+    _tarnvox_routine_options(routine_options "${ARG_PROTOTYPES}" "${interfaces}")
+    list(APPEND options ${routine_options})
+    if(interfaces)
+      set_source_files_properties(${sources} PROPERTIES OBJECT_DEPENDS "${interfaces}")
+    endif()
+  endif()
+  set_source_files_properties(${sources} PROPERTIES COMPILE_OPTIONS "${options}")
+  set(${var} ${generated} PARENT_SCOPE)
 endfunction()
 
 function(brastel_add_makefile output)

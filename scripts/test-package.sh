@@ -21,6 +21,7 @@ cmake --install "$ROOT/build" --prefix "$prefix" >/dev/null
 for f in bin/tarnvox bin/brastel share/man/man1/tarnvox.1 share/man/man1/brastel.1 \
          lib/cmake/tarnvox/tarnvoxConfig.cmake lib/cmake/tarnvox/tarnvoxConfigVersion.cmake \
          lib/cmake/tarnvox/tarnvoxTargets.cmake lib/cmake/tarnvox/tarnvoxWrappers.cmake \
+         lib/cmake/tarnvox/tarnvoxInterfaces.cmake \
          lib/cmake/tarnvox/tarnvoxDetectConventions.cmake; do
     [ -f "$prefix/$f" ] || fail "not installed: $f"
 done

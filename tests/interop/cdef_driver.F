@@ -160,11 +160,12 @@ C
       IMPLICIT NONE
       INTEGER K, IA(4)
       REAL X
-      INTEGER*8 P
       INTEGER cint, ccint, ccount
       REAL cquart, ccflt
       LOGICAL clogic
-      INTEGER*8 cptr
+C     Not "INTEGER*8 cptr": in fixed form flang-new 16 leaves a macro
+C     name right after "TYPE*N " unreplaced.
+      INTEGER*8 P, cptr
       K = 5
       CALL cvoid(K)
       CALL CHECK(K .EQ. 6, 'void')

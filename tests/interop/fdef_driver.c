@@ -132,6 +132,50 @@ static void characters(void)
     CHECK(memcmp(u, "fortran  #", 11) == 0);
 }
 
+/* The wrapper's size variable is an int; these types make the call fill
+   the whole 64-bit register or stack slot, upper half set, as a caller's
+   own register or slot may be. The wrapper must hand on the low half. */
+typedef void (*flenr_dirty)(F77_POINTER *, char *, long);
+typedef void (*flens_dirty)(F77_POINTER *, F77_POINTER *, F77_POINTER *,
+                            F77_POINTER *, F77_POINTER *, F77_POINTER *,
+                            char *, long, char *, long);
+#define DIRTY(n) ((long)(0xffffffff00000000UL | (n)))
+
+/* Leaves ones in the stack below its caller, where the wrapper's frame and
+   its outgoing arguments will be. */
+__attribute__((noinline)) static void dirty_stack(void)
+{
+    volatile unsigned char junk[8192];
+    int k;
+
+    for (k = 0; k < (int)sizeof junk; k++)
+        junk[k] = 0xff;
+}
+
+static void lengths(void)
+{
+    char s[] = "abcd";
+    char t[] = "uvwxyz";
+    F77_POINTER n = 0, a = 0, b = 0, c = 10, d = 20, e = 30, f = 40;
+    volatile flenr_dirty lenr = (flenr_dirty)flenr;
+    volatile flens_dirty lens = (flens_dirty)flens;
+
+    flenr(&n, s, 3);
+    CHECK(n == 3);
+    dirty_stack();
+    lenr(&n, s, DIRTY(4));
+    CHECK(n == 4);
+    dirty_stack();
+    lens(&a, &b, &c, &d, &e, &f, s, DIRTY(4), t, DIRTY(6));
+    CHECK(a == 4);
+    CHECK(b == 6);
+    CHECK(c == 11 && d == 22 && e == 33 && f == 44);
+    dirty_stack();
+    lens(&a, &b, &c, &d, &e, &f, t, 5, s, 2);
+    CHECK(a == 5);
+    CHECK(b == 2);
+}
+
 static void returns(void)
 {
     F77_INTEGER k = 5;
@@ -166,6 +210,7 @@ int main(void)
     arrays();
     values();
     characters();
+    lengths();
     returns();
     if (failures != 0) {
         fprintf(stderr, "%d wrong values\n", failures);

@@ -57,6 +57,26 @@ C     Value arguments arrive by address; their values are copied out.
       OUT(6) = P
       END
 C
+C     The lengths as the routine reads them, all 64 bits.
+      SUBROUTINE FLENR(N, S)
+      INTEGER*8 N
+      CHARACTER*(*) S
+      N = LEN(S, KIND=8)
+      END
+C
+C     The lengths of S and T, and the values of C to F, which show that
+C     the pointers before the character arguments arrived.
+      SUBROUTINE FLENS(A, B, C, D, E, F, S, T)
+      INTEGER*8 A, B, C, D, E, F
+      CHARACTER*(*) S, T
+      A = LEN(S, KIND=8)
+      B = LEN(T, KIND=8)
+      C = C + 1
+      D = D + 2
+      E = E + 3
+      F = F + 4
+      END
+C
 C     Reverses the text of S in place.
       SUBROUTINE REVRS(S)
       CHARACTER*(*) S

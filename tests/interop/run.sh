@@ -23,6 +23,18 @@
 #
 # WORKDIR is emptied and receives every generated and compiled file. Any
 # wrong status, message or value ends the check with status 1.
+#
+# The compilers and flags come from the environment:
+#   CC      the C compiler (gcc)
+#   FC      the Fortran compiler (gfortran); flang-new links with
+#           -flang-experimental-exec
+#   OPT     the optimization of every compile (-O0)
+#   ROUTINE_PROTOTYPES
+#           how the -f wrappers learn the routines' prototypes:
+#           "interfaces" (default): fdef_interfaces.h, and with gfortran
+#           also the prototypes it prints of fdef_routines.f, forced into
+#           their compile; "none": no prototypes, the wrappers compiled
+#           with -O0 (enough for gcc only).
 set -euo pipefail
 export LC_ALL=C
 
@@ -33,10 +45,23 @@ src=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # The C side is C17 at most: the generated code declares the Fortran
 # routines with empty parentheses and, under unicos, defines old-style.
-CFLAGS=(-std=gnu17 -Wall)
-# gfortran on Linux: trailing underscore, lengths as extra arguments.
+CC=${CC:-gcc}
+FC=${FC:-gfortran}
+OPT=${OPT:--O0}
+ROUTINE_PROTOTYPES=${ROUTINE_PROTOTYPES:-interfaces}
+CFLAGS=(-std=gnu17 -Wall "$OPT")
+# gfortran and flang-new on Linux: trailing underscore, lengths as extra
+# arguments.
 LINUX=(-DAPPEND_FOR -DST_BY_EXTRA_LEN -DPROTOTYPES)
-FFLAGS=(-Wall)
+FFLAGS=("$OPT")
+LDFLAGS=()
+case $("$FC" --version 2>&1 | head -n 1) in
+*"GNU Fortran"*) GNU_FORTRAN=1; FFLAGS+=(-Wall) ;;
+*) GNU_FORTRAN=0 ;;
+esac
+case $(basename "$FC") in
+flang-new*) LDFLAGS+=(-flang-experimental-exec) ;;
+esac
 
 fail() {
     echo "FAIL: $*" >&2
@@ -78,6 +103,30 @@ run_program() {
     grep -qxF "$line" "$prog.stdout" || fail "$prog did not print: $line"
 }
 
+# wrapflags VAR: sets the array VAR to the flags that compile the -f
+# wrappers of fdef.proto: the routines' prototypes forced in, and a
+# disagreement with them made an error; or -O0.
+wrapflags() {
+    local -n flags=$1
+    flags=()
+    if [ "$ROUTINE_PROTOTYPES" = none ]; then
+        flags=(-O0)
+        return
+    fi
+    if [ "$GNU_FORTRAN" = 1 ]; then
+        # gfortran types a LOGICAL as int_least32_t: <stdint.h> first.
+        { echo '#include <stdint.h>'
+          "$FC" -fc-prototypes-external -fsyntax-only "$src/fdef_routines.f"
+        } >fdef_routines.h || fail "$FC could not print the prototypes of fdef_routines.f"
+        flags+=(-include fdef_routines.h)
+    fi
+    flags+=(-include "$src/fdef_interfaces.h"
+            -Werror=incompatible-pointer-types -Werror=int-conversion)
+    case $("$CC" --version 2>&1 | head -n 1) in
+    *clang*) flags+=(-Wno-deprecated-non-prototype) ;;
+    esac
+}
+
 # Every generated source of the compile-only checks: BASE MODE PROTO.
 all_sources() {
     gen -f fdef.proto fdef
@@ -98,36 +147,38 @@ cd "$work"
 case $check in
 fdef)
     gen -f fdef.proto fdef
-    run gcc "${CFLAGS[@]}" "${LINUX[@]}" -I"$src" -I. -c fdef.c
-    run gcc "${CFLAGS[@]}" "${LINUX[@]}" -I"$src" -I. -c "$src/fdef_driver.c"
-    run gfortran "${FFLAGS[@]}" -c "$src/fdef_routines.f"
-    run gfortran -o fdef fdef.o fdef_driver.o fdef_routines.o
+    wrapflags WRAP
+    run "$CC" "${CFLAGS[@]}" "${WRAP[@]}" "${LINUX[@]}" -I"$src" -I. -c fdef.c
+    run "$CC" "${CFLAGS[@]}" "${LINUX[@]}" -I"$src" -I. -c "$src/fdef_driver.c"
+    run "$FC" "${FFLAGS[@]}" -c "$src/fdef_routines.f"
+    run "$FC" "${LDFLAGS[@]}" -o fdef fdef.o fdef_driver.o fdef_routines.o
     run_program fdef "C called every Fortran routine: all values as expected."
     ;;
 multi)
     gen -f fdef.proto fdef -m
     [ ! -e fdef.c ] || fail "-m wrote fdef.c"
     # One file per prototype of the table, nothing else.
-    names=(fscal farr fvals frevs frevt ftwo fbefor fvoid fnone fint freal
-           flogic fcint fcflt fptr freset fcount)
+    names=(fscal farr fvals frevs frevt ftwo fbefor flenr flens fvoid fnone
+           fint freal flogic fcint fcflt fptr freset fcount)
     expected=$(for n in "${names[@]}"; do echo "wr_$n.c"; done | sort)
     actual=$(ls wr_*.c | sort)
     [ "$expected" = "$actual" ] || fail "per-prototype files: got $(echo $actual)"
+    wrapflags WRAP
     for n in "${names[@]}"; do
-        run gcc "${CFLAGS[@]}" "${LINUX[@]}" -I"$src" -c "wr_$n.c"
+        run "$CC" "${CFLAGS[@]}" "${WRAP[@]}" "${LINUX[@]}" -I"$src" -c "wr_$n.c"
     done
-    run gcc "${CFLAGS[@]}" "${LINUX[@]}" -I"$src" -I. -c "$src/fdef_driver.c"
-    run gfortran "${FFLAGS[@]}" -c "$src/fdef_routines.f"
-    run gfortran -o fdef wr_*.o fdef_driver.o fdef_routines.o
+    run "$CC" "${CFLAGS[@]}" "${LINUX[@]}" -I"$src" -I. -c "$src/fdef_driver.c"
+    run "$FC" "${FFLAGS[@]}" -c "$src/fdef_routines.f"
+    run "$FC" "${LDFLAGS[@]}" -o fdef wr_*.o fdef_driver.o fdef_routines.o
     run_program fdef "C called every Fortran routine: all values as expected."
     ;;
 cdef)
     gen -c cdef.proto cdef
-    run gcc "${CFLAGS[@]}" "${LINUX[@]}" -I"$src" -c cdef.c
-    run gcc "${CFLAGS[@]}" "${LINUX[@]}" -I"$src" -c "$src/cdef_functions.c"
+    run "$CC" "${CFLAGS[@]}" "${LINUX[@]}" -I"$src" -c cdef.c
+    run "$CC" "${CFLAGS[@]}" "${LINUX[@]}" -I"$src" -c "$src/cdef_functions.c"
     # .F: preprocessed, so that it can include the generated header.
-    run gfortran "${FFLAGS[@]}" -I. -c "$src/cdef_driver.F"
-    run gfortran -o cdef cdef.o cdef_functions.o cdef_driver.o
+    run "$FC" "${FFLAGS[@]}" -I. -c "$src/cdef_driver.F"
+    run "$FC" "${LDFLAGS[@]}" -o cdef cdef.o cdef_functions.o cdef_driver.o
     run_program cdef "Fortran called every C function: all values as expected."
     ;;
 vms)
