@@ -5,11 +5,22 @@
 #include "routines_f.h"
 #include "more_f.h"
 
-/* Passes on the low half of n as the length. Optimized, the register keeps
-   its upper half, and the wrapper must still hand on 6, not 0x100000006. */
-__attribute__((noipa)) static F77_INTEGER length_of(char *s, long n)
+/* The wrappers' size variables are int; called through these types, the
+   whole 64-bit register or stack slot is filled, upper half set, as a
+   caller's register or slot may be. The wrapper must hand on the low half. */
+typedef F77_INTEGER (*textlen_dirty)(char *, long);
+typedef void (*lens_dirty)(F77_POINTER *, F77_POINTER *, F77_POINTER *,
+                           F77_POINTER *, F77_POINTER *, F77_POINTER *,
+                           char *, long, char *, long);
+
+/* Leaves ones in the stack where the wrapper's frame will be. */
+__attribute__((noinline)) static void dirty_stack(void)
 {
-    return textlen(s, (int)n);
+    volatile unsigned char junk[8192];
+    int k;
+
+    for (k = 0; k < (int)sizeof junk; k++)
+        junk[k] = 0xff;
 }
 
 int main(void)
@@ -20,12 +31,21 @@ int main(void)
     F77_DOUBLE factor = 2.0, v = 7.0;
     F77_REAL r = -1.0f;
     char text[] = "a b  c";
+    char word[] = "word";
+    F77_POINTER la = 0, lb = 0, lc = 0, ld = 0, le = 0, lf = 0;
+    volatile textlen_dirty textlen_long = (textlen_dirty)textlen;
+    volatile lens_dirty lens_long = (lens_dirty)lens;
 
     printf("isum %d\n", (int)isum(a, &n));
     scale(x, &three, &factor);
     printf("scale %.2f %.2f %.2f\n", x[0], x[1], x[2]);
     printf("nblank %d\n", (int)nblank(text, 6));
-    printf("textlen %d\n", (int)length_of(text, 0x100000006L));
+    dirty_stack();
+    printf("textlen %d\n", (int)textlen_long(text, (long)0xffffffff00000006UL));
+    dirty_stack();
+    lens_long(&la, &lb, &lc, &ld, &le, &lf, word, (long)0xffffffff00000004UL,
+              text, (long)0xffffffff00000006UL);
+    printf("lens %ld %ld\n", (long)la, (long)lb);
     printf("ispos %d\n", ispos(&r) ? 1 : 0);
     printf("imax %d\n", (int)imax(a, &n));
     fill(x, &three, &v);

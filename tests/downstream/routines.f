@@ -33,3 +33,11 @@ C     The length as gfortran passes it, 64 bits wide, capped at 1000.
       REAL X
       ISPOS = X .GT. 0.0
       END
+
+C     Behind six pointers the lengths of S and T travel on the stack.
+      SUBROUTINE LENS(A, B, C, D, E, F, S, T)
+      INTEGER*8 A, B, C, D, E, F
+      CHARACTER*(*) S, T
+      A = LEN(S, KIND=8)
+      B = LEN(T, KIND=8)
+      END
