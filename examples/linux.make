@@ -2,9 +2,15 @@
 # and a character argument's length travels as an extra trailing argument.
 CC = gcc
 FC = gfortran
-CFLAGS = -std=gnu17 -Wall -O2 -DAPPEND_FOR -DST_BY_EXTRA_LEN -DPROTOTYPES
+CFLAGS = -Wall -O2 -DAPPEND_FOR -DST_BY_EXTRA_LEN -DPROTOTYPES
 FFLAGS = -Wall -O2
+# Every wrapper source is C17: it declares each routine with empty
+# parentheses, which C23 reads as "no parameters".
+WRAPFLAGS = -std=gnu17
 # The wrappers of Fortran routines pass character lengths as int, while
-# gfortran reads a 64-bit size_t; compiled without optimization, gcc hands
-# them on with the upper half cleared (README: Compiling generated code).
-WRAPFLAGS = -O0
+# gfortran reads a 64-bit size_t. Compiled with the routines' own
+# prototypes forced in, every call converts them, at any optimization;
+# a prototypes file that disagrees with the routines fails to compile.
+F77WRAPFLAGS = -Werror=incompatible-pointer-types -Werror=int-conversion
+# Prints the C prototypes of the routines of a Fortran source.
+FPROTOTYPES = $(FC) $(FFLAGS) -fc-prototypes-external -fsyntax-only
