@@ -63,7 +63,10 @@ diff -u "$tmp/Makefile.expected" "$bin/Makefile.linux" || fail "Makefile.linux d
 [ "$(make -s -f "$bin/Makefile.linux")" = "built for linux" ] || fail "Makefile.linux does not run"
 
 # Rules that ran during a build, by the comments of the custom commands.
-ran() { grep -oE '(tarnvox: wrappers of [a-z.]+|brastel: [A-Za-z.]+)' "$1" | sort | tr '\n' '|'; }
+ran() {
+    grep -oE '(tarnvox: (wrappers|interfaces of the routines) of [a-z.]+|brastel: [A-Za-z.]+)' "$1" |
+        sort | tr '\n' '|'
+}
 
 make_build "$tmp/noop.log"
 [ -z "$(ran "$tmp/noop.log")" ] || fail "a build without changes re-ran: $(ran "$tmp/noop.log")"
@@ -74,6 +77,14 @@ touch "$src/routines.proto"
 make_build "$tmp/touch1.log"
 [ "$(ran "$tmp/touch1.log")" = "tarnvox: wrappers of routines.proto|" ] ||
     fail "after touching routines.proto the build ran: $(ran "$tmp/touch1.log")"
+
+# A routine's source changed: gfortran prints its prototypes again, and the
+# wrappers compiled with them are compiled again.
+touch "$src/routines.f"
+make_build "$tmp/touchf.log"
+[ "$(ran "$tmp/touchf.log")" = "tarnvox: interfaces of the routines of routines.proto|" ] ||
+    fail "after touching routines.f the build ran: $(ran "$tmp/touchf.log")"
+grep -q 'routines_f.c.o' "$tmp/touchf.log" || fail "routines_f.c was not compiled again after routines.f changed"
 
 touch "$src/functions.proto"
 make_build "$tmp/touch2.log"
@@ -96,7 +107,7 @@ cat >>"$src/more.f" <<'EOF'
       END
 EOF
 make_build "$tmp/touch3.log"
-[ "$(ran "$tmp/touch3.log")" = "tarnvox: wrappers of more.proto|" ] ||
+[ "$(ran "$tmp/touch3.log")" = "tarnvox: interfaces of the routines of more.proto|tarnvox: wrappers of more.proto|" ] ||
     fail "after editing more.proto the build ran: $(ran "$tmp/touch3.log")"
 [ -f "$bin/multi/wr_imin.c" ] || fail "no multi/wr_imin.c after adding imin"
 grep -q 'wr_imin.c' "$tmp/touch3.log" || fail "wr_imin.c was not compiled"
