@@ -165,8 +165,12 @@ function(_tarnvox_routine_interfaces files_var extracted_var output prototypes f
       list(APPEND files "${output}")
       list(APPEND extracted "${output}")
     elseif(NOT user)
-      message(WARNING "tarnvox_add_wrappers: ${prototypes}: the Fortran compiler "
-        "(${CMAKE_Fortran_COMPILER_ID} ${CMAKE_Fortran_COMPILER_VERSION}) cannot print the "
+      if(CMAKE_Fortran_COMPILER_LOADED)
+        set(who "the Fortran compiler (${CMAKE_Fortran_COMPILER_ID} ${CMAKE_Fortran_COMPILER_VERSION})")
+      else()
+        set(who "the project has not enabled Fortran, so no compiler")
+      endif()
+      message(WARNING "tarnvox_add_wrappers: ${prototypes}: ${who} cannot print the "
         "prototypes of FORTRAN_SOURCES (GNU Fortran 10 or later can); give the routines' "
         "prototypes with INTERFACES <header>.")
     endif()
