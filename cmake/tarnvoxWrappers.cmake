@@ -154,11 +154,19 @@ function(_tarnvox_routine_interfaces files_var extracted_var output prototypes f
           list(APPEND config_flags "$<$<CONFIG:${config}>:${flags}>")
         endif()
       endforeach()
+      # The compiler and flags, in a file that changes only when they do:
+      # a change of Fortran flags (-fdefault-integer-8) changes the
+      # prototypes, and not every generator re-runs a rule whose command
+      # line changed.
+      set(flags_file "${output}.flags")
+      file(WRITE "${flags_file}.new" "${CMAKE_Fortran_COMPILER}\n${fflags}\n${config_flags}\n")
+      configure_file("${flags_file}.new" "${flags_file}" COPYONLY)
+      file(REMOVE "${flags_file}.new")
       add_custom_command(OUTPUT "${output}"
         COMMAND "${CMAKE_COMMAND}" "-DTARNVOX_OUTPUT=${output}"
                 -P "${_TARNVOX_INTERFACES_SCRIPT}"
                 -- "${CMAKE_Fortran_COMPILER}" ${fflags} ${config_flags} -- ${abs}
-        DEPENDS ${abs} "${_TARNVOX_INTERFACES_SCRIPT}"
+        DEPENDS ${abs} "${_TARNVOX_INTERFACES_SCRIPT}" "${flags_file}"
         COMMENT "tarnvox: interfaces of the routines of ${prototypes}"
         COMMAND_EXPAND_LISTS
         VERBATIM)

@@ -1,8 +1,8 @@
-# gcc and gfortran on Linux: Fortran external names end in an underscore,
-# and a character argument's length travels as an extra trailing argument.
+# gcc and gfortran on Linux. config.h, which tarnvox-detect writes for these
+# compilers and flags, defines the platform symbols and the F77_* types.
 CC = gcc
 FC = gfortran
-CFLAGS = -Wall -O2 -DAPPEND_FOR -DST_BY_EXTRA_LEN -DPROTOTYPES
+CFLAGS = -Wall -O2
 FFLAGS = -Wall -O2
 # Every wrapper source is C17: it declares each routine with empty
 # parentheses, which C23 reads as "no parameters".

@@ -19,8 +19,10 @@ echo "== brastel: the linux makefile from examples/Makefile.in and examples/linu
 cat Makefile
 
 echo
-echo "== make: tarnvox generates the wrappers, gcc and gfortran compile and link"
-make --no-print-directory SRC="$ex" TARNVOX="$tv"
+echo "== make: tarnvox-detect writes config.h, tarnvox generates the wrappers, gcc and gfortran compile and link"
+# tarnvox-detect from the build tree runs the probe of the source tree.
+TARNVOX_CMAKE_DIR="$ROOT/cmake" make --no-print-directory SRC="$ex" TARNVOX="$tv" \
+    TARNVOX_DETECT="$ROOT/build/tarnvox-detect"
 
 echo
 echo "== tarnvox -f wrote f77_wrappers.h: C calls the Fortran routines by name"

@@ -307,6 +307,85 @@ results TRUE 4/int 4/int 1 0 flang >"$WORK/expected.txt"
 same_text "flang-new: result variables" "$WORK/expected.txt" "$WORK/flang/results.txt"
 build_and_check flang
 
+# --- tarnvox-detect, installed as a package installs it: for the same
+# compilers and flags, the header of the CMake function byte for byte and
+# the same lines on standard error; the same error for a convention that
+# cannot be expressed; a header rewritten only when its text changes; a
+# missing compiler named.
+cmake --install "$ROOT/build" --prefix "$WORK/prefix" >/dev/null
+DETECT=$WORK/prefix/bin/tarnvox-detect
+[ -x "$DETECT" ] || fail "tarnvox-detect is not installed"
+
+# detect NAME [VAR=VALUE...]: runs tarnvox-detect in $WORK/cmd-NAME with
+# the environment given; its stderr goes to cmd-NAME.err, its status to
+# $detect_status.
+detect() {
+    local name=$1
+    shift
+    mkdir -p "$WORK/cmd-$name"
+    echo "+ $* tarnvox-detect -o config.h"
+    detect_status=0
+    (cd "$WORK/cmd-$name" && env "$@" "$DETECT" -o config.h) \
+        >"$WORK/cmd-$name.out" 2>"$WORK/cmd-$name.err" || detect_status=$?
+    [ ! -s "$WORK/cmd-$name.out" ] || fail "tarnvox-detect $name wrote to standard output"
+}
+
+# The lines that the CMake function printed in configure NAME, as
+# tarnvox-detect prints them.
+said() {
+    sed -n 's/^-- \(tarnvox: .*\)/\1/p' "$WORK/$1.log"
+}
+
+for flags in "" -fdefault-integer-8 -fno-underscoring; do
+    name=cmp${flags:-default}
+    configure_ok "$name" -DCMAKE_Fortran_FLAGS="$flags"
+    detect "$name" CC=gcc FC=gfortran FFLAGS="$flags"
+    [ "$detect_status" -eq 0 ] || { cat "$WORK/cmd-$name.err"; fail "tarnvox-detect FFLAGS=$flags: status $detect_status"; }
+    same_text "tarnvox-detect FFLAGS=$flags: config.h" "$WORK/$name/include/config.h" "$WORK/cmd-$name/config.h"
+    said "$name" >"$WORK/expected.txt"
+    same_text "tarnvox-detect FFLAGS=$flags: standard error" "$WORK/expected.txt" "$WORK/cmd-$name.err"
+done
+header "$NAMES_UNDERSCORE" "$TYPES_INTEGER8" >"$WORK/expected.h"
+same_text "tarnvox-detect -fdefault-integer-8: config.h" "$WORK/expected.h" "$WORK/cmd-cmp-fdefault-integer-8/config.h"
+
+# An unchanged run leaves the header's time; a change of flags rewrites it.
+touch -d '2001-02-03 04:05:06' "$WORK/cmd-cmpdefault/config.h"
+old_header=$(mtime "$WORK/cmd-cmpdefault/config.h")
+detect cmpdefault CC=gcc FC=gfortran
+[ "$detect_status" -eq 0 ] || fail "tarnvox-detect again: status $detect_status"
+[ "$(mtime "$WORK/cmd-cmpdefault/config.h")" = "$old_header" ] \
+    || fail "tarnvox-detect rewrote an unchanged config.h"
+detect cmpdefault CC=gcc FC=gfortran FFLAGS=-fdefault-integer-8
+same_text "tarnvox-detect, flags changed: config.h" "$WORK/expected.h" "$WORK/cmd-cmpdefault/config.h"
+
+# -fsecond-underscore: the CMake function's error, and no header.
+msg_second="tarnvox: the Fortran compiler gives external names that contain an underscore a second underscore (tvprobe becomes tvprobe_, tv_probe becomes tv_probe__); no platform symbol of the generated code expresses that, as the -c wrappers are named NAME_wrap"
+detect second CC=gcc FC=gfortran FFLAGS=-fsecond-underscore
+[ "$detect_status" -eq 1 ] || fail "tarnvox-detect -fsecond-underscore: status $detect_status, not 1"
+printf '%s\n%s\n' "$msg_second" \
+    "tarnvox-detect: no header written; the compilers were CC=gcc FC=gfortran" >"$WORK/expected.txt"
+same_text "tarnvox-detect -fsecond-underscore: standard error" "$WORK/expected.txt" "$WORK/cmd-second.err"
+[ ! -e "$WORK/cmd-second/config.h" ] || fail "tarnvox-detect -fsecond-underscore wrote config.h"
+
+# Missing compilers, named; no header.
+for row in "CC=no-such-cc|tarnvox-detect: the C compiler 'no-such-cc' (CC) was not found" \
+           "FC=no-such-fc|tarnvox-detect: the Fortran compiler 'no-such-fc' (FC) was not found"; do
+    assignment=${row%%|*}
+    detect missing CC=gcc FC=gfortran "$assignment"
+    [ "$detect_status" -eq 1 ] || fail "tarnvox-detect $assignment: status $detect_status, not 1"
+    echo "${row#*|}" >"$WORK/expected.txt"
+    same_text "tarnvox-detect $assignment: standard error" "$WORK/expected.txt" "$WORK/cmd-missing.err"
+    [ ! -e "$WORK/cmd-missing/config.h" ] || fail "tarnvox-detect $assignment wrote config.h"
+done
+
+# The command line.
+"$DETECT" --help >"$WORK/help.txt" || fail "tarnvox-detect --help: status $?"
+head -n 1 "$WORK/help.txt" | grep -qx 'Usage: tarnvox-detect \[-o HEADER\]' || fail "tarnvox-detect --help: no usage line"
+status=0
+"$DETECT" -x >/dev/null 2>"$WORK/bad.err" || status=$?
+[ "$status" -eq 2 ] || fail "tarnvox-detect -x: status $status, not 2"
+head -n 1 "$WORK/bad.err" | grep -qx 'tarnvox-detect: unknown argument: -x' || fail "tarnvox-detect -x: $(head -n 1 "$WORK/bad.err")"
+
 # --- A project without Fortran.
 PROJECT=$SRC/c-only configure_fails c-only "tarnvox_detect_conventions: the project has not enabled Fortran; it needs both C and Fortran (project(<name> C Fortran) or enable_language() before the call)"
 
