@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# The Debian package: built from the README's install build with
+# `cpack -G DEB`, its fields and contents checked with dpkg-deb, installed
+# on this machine (and removed again), then used as a user would with
+# nothing else: tests/downstream configured against /usr with find_package
+# and no prefix, and the example makefile run with make, tarnvox-detect
+# writing its config.h.
+source "$(dirname "$0")/lib.sh"
+
+need_pkgs cmake g++ gcc gfortran make dpkg-dev
+export LC_ALL=C
+
+fail() {
+    echo "test-deb: $*" >&2
+    exit 1
+}
+
+bdir=$ROOT/build-deb
+cmake -S "$ROOT" -B "$bdir" -DCMAKE_BUILD_TYPE=Release -DTARNVOX_TESTS=OFF >/dev/null
+cmake --build "$bdir" -j "$JOBS" >/dev/null
+rm -f "$bdir"/tarnvox_*.deb
+(cd "$bdir" && cpack -G DEB >"$bdir/cpack.log" 2>&1) || { cat "$bdir/cpack.log"; fail "cpack failed"; }
+version=$(sed -n 's/^project(tarnvox VERSION \([0-9.]*\) .*/\1/p' "$ROOT/CMakeLists.txt")
+arch=$(dpkg --print-architecture)
+deb=$bdir/tarnvox_${version}_${arch}.deb
+[ -f "$deb" ] || { ls "$bdir"; fail "no $deb"; }
+
+tmp=$(mktemp -d)
+installed=0
+cleanup() {
+    [ "$installed" -eq 1 ] && dpkg -r tarnvox >/dev/null 2>&1
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+# Fields.
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = tarnvox ] || fail "Package: $(field Package)"
+[ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
+[ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
+[ "$(field Maintainer)" = "The tarnvox developers <tarnvox@example.org>" ] || fail "Maintainer: $(field Maintainer)"
+[ "$(field Section)" = devel ] || fail "Section: $(field Section)"
+# The shared libraries of the programs, as dpkg-shlibdeps computed them
+# (the C++ runtime is linked in), and cmake for tarnvox-detect.
+[[ "$(field Depends)" =~ ^cmake\ \(\>=\ 3\.16\),\ libc6\ \(\>=\ [0-9.]+\)$ ]] || fail "Depends: $(field Depends)"
+[ "$(field Suggests)" = "gcc | c-compiler, gfortran | fortran-compiler, make" ] || fail "Suggests: $(field Suggests)"
+field Description | head -n 1 | grep -qx "wrappers between C and Fortran 77, and platform makefiles" \
+    || fail "Description: $(field Description | head -n 1)"
+field Description | sed -n 2p | grep -q '^ tarnvox reads a file of C-like prototypes' \
+    || fail "Description, long: $(field Description | sed -n 2p)"
+
+# Contents: the files, their places and modes.
+dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $1, $6 }' | sort >"$tmp/contents"
+sort >"$tmp/expected" <<'EOF'
+-rwxr-xr-x ./usr/bin/brastel
+-rwxr-xr-x ./usr/bin/tarnvox
+-rwxr-xr-x ./usr/bin/tarnvox-detect
+-rw-r--r-- ./usr/lib/cmake/tarnvox/detect/CMakeLists.txt
+-rw-r--r-- ./usr/lib/cmake/tarnvox/tarnvoxConfig.cmake
+-rw-r--r-- ./usr/lib/cmake/tarnvox/tarnvoxConfigVersion.cmake
+-rw-r--r-- ./usr/lib/cmake/tarnvox/tarnvoxDetectConventions.cmake
+-rw-r--r-- ./usr/lib/cmake/tarnvox/tarnvoxInterfaces.cmake
+-rw-r--r-- ./usr/lib/cmake/tarnvox/tarnvoxTargets-release.cmake
+-rw-r--r-- ./usr/lib/cmake/tarnvox/tarnvoxTargets.cmake
+-rw-r--r-- ./usr/lib/cmake/tarnvox/tarnvoxWrappers.cmake
+-rw-r--r-- ./usr/share/doc/tarnvox/examples/Makefile.in
+-rw-r--r-- ./usr/share/doc/tarnvox/examples/c_driver.c
+-rw-r--r-- ./usr/share/doc/tarnvox/examples/c_functions.c
+-rw-r--r-- ./usr/share/doc/tarnvox/examples/c_functions.proto
+-rw-r--r-- ./usr/share/doc/tarnvox/examples/f77_driver.F
+-rw-r--r-- ./usr/share/doc/tarnvox/examples/f77_routines.f
+-rw-r--r-- ./usr/share/doc/tarnvox/examples/f77_routines.proto
+-rw-r--r-- ./usr/share/doc/tarnvox/examples/linux.make
+-rw-r--r-- ./usr/share/man/man1/brastel.1.gz
+-rw-r--r-- ./usr/share/man/man1/tarnvox-detect.1.gz
+-rw-r--r-- ./usr/share/man/man1/tarnvox.1.gz
+EOF
+diff -u "$tmp/expected" "$tmp/contents" || fail "the package's files differ (- expected, + actual)"
+# The manual pages are the project's, compressed.
+dpkg-deb -x "$deb" "$tmp/x"
+for page in tarnvox brastel tarnvox-detect; do
+    gzip -dc "$tmp/x/usr/share/man/man1/$page.1.gz" | cmp -s - "$ROOT/man/$page.1" \
+        || fail "usr/share/man/man1/$page.1.gz is not man/$page.1"
+done
+
+if [ "$(id -u)" -ne 0 ]; then
+    echo "test-deb: package checked; installing it needs root, skipped"
+    exit 0
+fi
+if dpkg-query -W -f='${Status}' tarnvox 2>/dev/null | grep -q "install ok installed"; then
+    fail "a tarnvox package is installed already; remove it first (dpkg -r tarnvox)"
+fi
+dpkg -i "$deb" >"$tmp/dpkg.log" 2>&1 || { cat "$tmp/dpkg.log"; fail "dpkg -i failed"; }
+installed=1
+[ "$(command -v tarnvox)" = /usr/bin/tarnvox ] || fail "tarnvox is not /usr/bin/tarnvox on PATH"
+[ "$(command -v tarnvox-detect)" = /usr/bin/tarnvox-detect ] || fail "tarnvox-detect is not on PATH"
+
+# A CMake user: find_package finds the package under /usr by itself.
+cp -r "$ROOT/tests/downstream" "$tmp/downstream"
+cmake -S "$tmp/downstream" -B "$tmp/downstream-build" -DCMAKE_BUILD_TYPE=Release \
+    >"$tmp/configure.log" 2>&1 || { cat "$tmp/configure.log"; fail "downstream: configure failed"; }
+grep -q "tarnvox_DIR:PATH=/usr/lib/cmake/tarnvox" "$tmp/downstream-build/CMakeCache.txt" \
+    || fail "downstream: the package was not found under /usr"
+cmake --build "$tmp/downstream-build" -j "$JOBS" >"$tmp/build.log" 2>&1 || { cat "$tmp/build.log"; fail "downstream: build failed"; }
+"$tmp/downstream-build/c_calls_fortran" >"$tmp/c.out" || fail "downstream: c_calls_fortran failed"
+diff -u "$ROOT/tests/downstream/expected_c_calls_fortran.txt" "$tmp/c.out" || fail "downstream: c_calls_fortran printed other values"
+"$tmp/downstream-build/fortran_calls_c" >"$tmp/f.out" || fail "downstream: fortran_calls_c failed"
+diff -u "$ROOT/tests/downstream/expected_fortran_calls_c.txt" "$tmp/f.out" || fail "downstream: fortran_calls_c printed other values"
+
+# A make user: the installed examples, brastel's makefile, make.
+cp -r /usr/share/doc/tarnvox/examples "$tmp/make"
+cd "$tmp/make"
+brastel linux Makefile.in Makefile || fail "brastel failed"
+make >"$tmp/make.log" 2>&1 || { cat "$tmp/make.log"; fail "make failed"; }
+grep -q "tarnvox: Fortran external names: lower case with trailing underscore (APPEND_FOR)" "$tmp/make.log" \
+    || { cat "$tmp/make.log"; fail "make: tarnvox-detect said nothing"; }
+./c_calls_fortran >"$tmp/ec.out" || fail "example c_calls_fortran failed"
+diff -u "$ROOT/tests/examples/expected_c_calls_fortran.txt" "$tmp/ec.out" || fail "example c_calls_fortran printed other text"
+./fortran_calls_c >"$tmp/ef.out" || fail "example fortran_calls_c failed"
+diff -u "$ROOT/tests/examples/expected_fortran_calls_c.txt" "$tmp/ef.out" || fail "example fortran_calls_c printed other text"
+# Nothing changed: make does nothing, and config.h keeps its time.
+before=$(stat -c %Y config.h)
+sleep 1
+make >"$tmp/make2.log" 2>&1 || { cat "$tmp/make2.log"; fail "make again failed"; }
+grep -q -- '-c ' "$tmp/make2.log" && { cat "$tmp/make2.log"; fail "make again compiled"; }
+[ "$(stat -c %Y config.h)" = "$before" ] || fail "make again rewrote config.h"
+# Other flags: the probe runs again; the same header keeps its time.
+make FFLAGS="-Wall -O1" >"$tmp/make3.log" 2>&1 || { cat "$tmp/make3.log"; fail "make with other flags failed"; }
+grep -q "tarnvox-detect -o config.h" "$tmp/make3.log" || { cat "$tmp/make3.log"; fail "other flags did not run tarnvox-detect"; }
+[ "$(stat -c %Y config.h)" = "$before" ] || fail "the same conventions rewrote config.h"
+
+dpkg -r tarnvox >/dev/null 2>&1 || fail "dpkg -r tarnvox failed"
+installed=0
+[ ! -e /usr/bin/tarnvox ] || fail "dpkg -r left /usr/bin/tarnvox"
+echo "test-deb: package built, checked, installed, used from CMake and make, removed"
