@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds the tools, then the mixed C and Fortran examples of examples/:
 # brastel assembles the linux makefile, make runs tarnvox and the
-# compilers, and both programs run. Shows what the tools wrote.
+# compilers, and both programs run. Shows what the tools wrote. Then the
+# LAPACK example (examples/lapack), built the same way and linked with the
+# system's -llapack -lblas: only what it prints.
 source "$(dirname "$0")/lib.sh"
 
-need_pkgs cmake g++ make libgtest-dev gfortran
+need_pkgs cmake g++ make libgtest-dev gfortran liblapack-dev libblas-dev
 build "$ROOT/build"
 ex="$ROOT/examples"
 out="$ROOT/build/example"
@@ -40,3 +42,11 @@ echo "== ./c_calls_fortran (examples/c_driver.c, examples/f77_routines.f)"
 echo
 echo "== ./fortran_calls_c (examples/f77_driver.F, examples/c_functions.c)"
 ./fortran_calls_c
+
+echo
+echo "== examples/lapack: C calls LAPACK and BLAS by name (make, -llapack -lblas)"
+mkdir -p "$out/lapack"
+(cd "$ex" && "$br" linux lapack/Makefile.in "$out/lapack/Makefile")
+make -s -C "$out/lapack" --no-print-directory SRC="$ex/lapack" TARNVOX="$tv"
+echo "== ./lapack/lapack_demo (examples/lapack/lapack_demo.c, values.f; expected.txt)"
+"$out/lapack/lapack_demo"
