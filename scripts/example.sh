@@ -47,6 +47,7 @@ echo
 echo "== examples/lapack: C calls LAPACK and BLAS by name (make, -llapack -lblas)"
 mkdir -p "$out/lapack"
 (cd "$ex" && "$br" linux lapack/Makefile.in "$out/lapack/Makefile")
-make -s -C "$out/lapack" --no-print-directory SRC="$ex/lapack" TARNVOX="$tv"
+TARNVOX_CMAKE_DIR="$ROOT/cmake" make -s -C "$out/lapack" --no-print-directory SRC="$ex/lapack" \
+    TARNVOX="$tv" TARNVOX_DETECT="$ROOT/build/tarnvox-detect"
 echo "== ./lapack/lapack_demo (examples/lapack/lapack_demo.c, values.f; expected.txt)"
 "$out/lapack/lapack_demo"

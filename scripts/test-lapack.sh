@@ -60,13 +60,22 @@ assemble() {
     (cd "$ROOT/examples" && "$ROOT/build/brastel" linux lapack/Makefile.in "$1/Makefile")
 }
 
+# make_in DIR [ARGS...]: runs make in DIR with the tools of the build tree
+# (tarnvox-detect from there runs the probe of the source tree).
+make_in() {
+    local dir=$1
+    shift
+    TARNVOX_CMAKE_DIR="$ROOT/cmake" make -C "$dir" --no-print-directory TARNVOX="$ROOT/build/tarnvox" \
+        TARNVOX_DETECT="$ROOT/build/tarnvox-detect" "$@"
+}
+
 # with_make NAME CC: builds with the assembled makefile.
 with_make() {
     local name=$1 cc=$2
     local dir=$WORK/$name
     assemble "$dir"
-    make -C "$dir" --no-print-directory SRC="$EX" TARNVOX="$ROOT/build/tarnvox" CC="$cc" \
-        >"$dir.build.log" 2>&1 || { cat "$dir.build.log"; fail "$name: make failed"; return; }
+    make_in "$dir" SRC="$EX" CC="$cc" >"$dir.build.log" 2>&1 \
+        || { cat "$dir.build.log"; fail "$name: make failed"; return; }
     runs "$name" "$dir/lapack_demo"
 }
 
@@ -87,8 +96,7 @@ assemble "$dir"
 sed 's/F77_DOUBLE \*alpha/F77_REAL *alpha/' "$EX/lapack.proto" >"$dir/lapack.proto"
 grep -q 'F77_REAL \*alpha' "$dir/lapack.proto" || fail "mismatch: no prototype changed"
 cp "$EX/lapack_interfaces.h" "$EX/values.f" "$dir/"
-if make -C "$dir" --no-print-directory SRC="$dir" CONFIGDIR="$ROOT/examples" \
-    TARNVOX="$ROOT/build/tarnvox" lapack_f.o >"$dir.build.log" 2>&1; then
+if make_in "$dir" SRC="$dir" lapack_f.o >"$dir.build.log" 2>&1; then
     fail "mismatch: the wrappers compiled with a REAL alpha"
 elif ! grep -q "'dgemm_'" "$dir.build.log"; then
     cat "$dir.build.log"
