@@ -401,14 +401,26 @@ def run_fuzz(r, a, cells):
     byprog = dict(zip(names, progs))
     shrunk = {}
     report = []
+    # The first failure of each kind in each cell is shrunk (in parallel).
+    todo = {}
+    for n, c, k in fails:
+        if (k, c) not in todo and len(todo) < a.shrink_count:
+            todo[(k, c)] = n
+
+    def do_shrink(item):
+        (k, c), n = item
+        where = os.path.join(a.work, "shrunk", "%s.%s" % (n, c))
+        small, tries = r.shrink(byprog[n], CELLS[c], k, where)
+        return (k, c), (n, small, where, tries)
+
+    for key, val in pool_map(a.jobs, do_shrink, list(todo.items())):
+        shrunk[key] = val
     for n, c, k in fails:
         key = (k, c)
         line = "FAIL seed=%d program=%s cell=%s (%s) kind=%s\n  kept: %s" % (
             a.seed, n, c, CELLS[c].label(), k, os.path.join(pdir, n))
-        if key not in shrunk and len(shrunk) < a.shrink_count:
-            where = os.path.join(a.work, "shrunk", "%s.%s" % (n, c))
-            small, tries = r.shrink(byprog[n], CELLS[c], k, where)
-            shrunk[key] = (n, small, where)
+        if key in shrunk and shrunk[key][0] == n:
+            _, small, where, tries = shrunk[key]
             line += "\n  smallest prototype (%d builds): %s\n  smallest program: %s" % (
                 tries, " ".join(gen.proto_text(p) for p in small["protos"]),
                 os.path.join(where, "smallest"))
@@ -473,7 +485,7 @@ def main():
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     ap.add_argument("--cmake-jobs", type=int, default=2)
-    ap.add_argument("--cmake-batch", type=int, default=25)
+    ap.add_argument("--cmake-batch", type=int, default=4)
     ap.add_argument("--cells", default="all")
     ap.add_argument("--no-rules", action="store_true")
     ap.add_argument("--cases")

@@ -324,7 +324,7 @@ def gen_program(seed, index, rules=True):
     nprotos = rng.randint(1, 6)
     protos = [gen_proto(rng, pid, mode, used, rules) for pid in range(nprotos)]
     return {"mode": mode, "multi": multi, "build": build, "protos": protos,
-            "seed": seed, "index": index}
+            "seed": seed, "index": index, "rules": rules}
 
 
 # -------------------------------------------------------- fixed-form text
@@ -335,9 +335,10 @@ class Fixed:
     grow maps a token to the number of characters the preprocessor adds to
     it (the -c header makes each function name five characters longer)."""
 
-    def __init__(self, grow=None):
+    def __init__(self, grow=None, cont="     & "):
         self.lines = []
         self.grow = grow or {}
+        self.cont = cont
 
     def comment(self, s):
         self.lines.append("C     " + s)
@@ -356,8 +357,8 @@ class Fixed:
             w = len(t) + self.grow.get(t, 0) + (0 if first else 1)
             if width + w > 72 and not first:
                 self.lines.append(line)
-                line = "     &"
-                width = 6
+                line = self.cont
+                width = len(self.cont)
                 w = len(t) + self.grow.get(t, 0)
                 line += t
             else:
@@ -681,7 +682,10 @@ def emit_fortran_driver(prog):
     for p in prog["protos"]:
         grow[p["name"].lower()] = 5
         grow[p["name"].upper()] = 5
-    fx = Fixed(grow)
+    # flang-new glues a continuation line to the previous one: a function
+    # name that begins it right after a word is not replaced unless a blank
+    # follows the continuation mark.
+    fx = Fixed(grow, "     & " if prog.get("rules", True) else "     &")
     fx.raw("C     Calls the C functions of c_functions.c by name through the")
     fx.raw("C     header that tarnvox -c writes, and checks what comes back.")
     fx.raw('#include "c_wrappers.h"')
