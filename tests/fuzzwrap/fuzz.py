@@ -172,9 +172,12 @@ def classify_run(status, out):
     m = re.search(r"runtime error: (.*)", out)
     if m:
         return "run ubsan: " + norm(m.group(1))
-    m = re.search(r"(wrong [a-z ]*?|value argument changed|written past the end)\s*:", out)
-    if m:
-        return "run " + m.group(1).strip()
+    # The routines and functions report a wrong length before what follows
+    # from it; the output of C and Fortran may come in either order.
+    for what in ("wrong length", "wrong value", "value argument changed", "wrong result",
+                 "wrong text", "written past the end"):
+        if re.search(re.escape(what) + r"[a-z ]*:", out):
+            return "run " + what
     if status == "timeout":
         return "run timeout"
     if isinstance(status, int) and status < 0:
@@ -492,7 +495,8 @@ def main():
     ap.add_argument("--shrink-limit", type=int, default=80)
     ap.add_argument("--shrink-count", type=int, default=40)
     a = ap.parse_args()
-    a.work = os.path.abspath(a.work)
+    for k in ("work", "root", "tarnvox", "brastel", "prefix"):
+        setattr(a, k, os.path.abspath(getattr(a, k)))
     os.makedirs(a.work, exist_ok=True)
     r = Runner(a)
     cells = MATRIX if a.cells == "all" else [CELLS[c] for c in a.cells.split(",")]
