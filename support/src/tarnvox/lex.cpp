@@ -65,16 +65,34 @@ struct keywords_by_length {
 };
 static constexpr keywords_by_length by_length;
 
+// The keyword code of an identifier text of length N, or 0. N is known when
+// the code is compiled, so every comparison is a few word compares in line.
+template <size_t N>
+static int keyword_of_length(const char *t)
+{
+    for (unsigned char k : by_length.of[N]) {
+        if (k == 0)
+            break;
+        if (memcmp(t, keywords[k - 1].spelling, N) == 0)
+            return INT + k - 1;
+    }
+    return 0;
+}
+
 // The keyword code of a whole identifier text, or 0.
 static int keyword_code(const char *t, size_t len)
 {
-    if (len > MAX_KEYWORD_LEN)
-        return 0;
-    for (unsigned char k : by_length.of[len]) {
-        if (k == 0)
-            break;
-        if (memcmp(t, keywords[k - 1].spelling, len) == 0)
-            return INT + k - 1;
+    static_assert(MAX_KEYWORD_LEN == 11, "a case for every keyword length");
+    switch (len) {
+    case 3: return keyword_of_length<3>(t);
+    case 4: return keyword_of_length<4>(t);
+    case 5: return keyword_of_length<5>(t);
+    case 6: return keyword_of_length<6>(t);
+    case 7: return keyword_of_length<7>(t);
+    case 8: return keyword_of_length<8>(t);
+    case 9: return keyword_of_length<9>(t);
+    case 10: return keyword_of_length<10>(t);
+    case 11: return keyword_of_length<11>(t);
     }
     return 0;
 }

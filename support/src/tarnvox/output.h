@@ -88,7 +88,8 @@ inline char *copy_piece(char *p, const char (&s)[N])
 }
 inline char *copy_piece(char *p, TEXT t)
 {
-    memcpy(p, t.s, t.n);
+    if (t.n > 0) // many pieces of a list item are empty; a call costs more
+        memcpy(p, t.s, t.n);
     return p + t.n;
 }
 inline char *copy_piece(char *p, BLANKS b)
