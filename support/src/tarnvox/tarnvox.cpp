@@ -447,6 +447,22 @@ static void write_params(LIST l)
     }
 }
 
+// A declaration whose parameter list is guarded by PROTOTYPES: the wrapper
+// declaration of -f (H3-H8) and the C prototype of -c (S1). `open` ends the
+// first line's name and holds its "("; every item, the first too, stands on
+// a line of its own in the column after that "(". An empty table writes
+// `empty` instead of the list.
+static void write_declaration(STREAM *s, TEXT rtype, TEXT fname, TEXT open, TEXT empty)
+{
+    const size_t P = out(s, rtype, " ", fname, open);
+    out(s, "\n", "#ifdef PROTOTYPES\n", BLANKS{P});
+    if (nargs == 0)
+        out(s, empty);
+    write_params({s, P, 0});
+    out(s, "\n#endif /* PROTOTYPES */\n");
+    out(s, ");\n\n");
+}
+
 // The kinds of table entry, tested in this order: a size variable is one
 // whatever its type. ORDER KINDS: the rows of the item tables below.
 enum ARG_KIND { SIZE_VARIABLE, CHAR_POINTER, CHAR_VALUE, POINTER_ARGUMENT, VALUE_ARGUMENT, NKINDS };
@@ -513,6 +529,24 @@ static void write_item(LIST &l, const ITEM_FORM &f, const ARG_ENTRY &a)
         f.sized ? arg_name(arguments[a.size_for]) : arg_name(a), f.after);
 }
 
+// The index of the first character argument after entry i (an entry of type
+// CHAR, whether or not it is a size variable), or nargs: the loop
+// `for (i = next_char(-1); i < nargs; i = next_char(i))` visits each.
+static int next_char(int i)
+{
+    while (++i < nargs && arguments[i].type != CHAR) {
+    }
+    return i;
+}
+
+// Writes every entry of the table as an item of list `l`, in the form that
+// `forms` gives its kind in branch `br`.
+static void write_items(LIST &l, const ITEM_FORM (&forms)[NKINDS][NBRANCHES], BRANCH br)
+{
+    for (int i = 0; i < nargs; i++)
+        write_item(l, forms[kind_of(arguments[i])][br], arguments[i]);
+}
+
 /* ---- Fortran-definition emitter: C calls a Fortran routine ---- */
 
 // The call lists (S5): what each kind of entry passes in each branch. A size
@@ -545,15 +579,13 @@ static void f77_call(BRANCH br, TEXT ret, TEXT fname)
 {
     const size_t B = out(outfd, "        ", ret, fname, "_NAME("); // items align under "("
     LIST l = {outfd, B, 0};
-    for (int i = 0; i < nargs; i++)
-        write_item(l, f77_call_items[kind_of(arguments[i])][br], arguments[i]);
+    write_items(l, f77_call_items, br);
     if (br == BR_EXTRA_LEN)
-        for (int i = 0; i < nargs; i++)
-            if (arguments[i].type == CHAR) {
-                const LEN_EXPR len = len_expr(arguments[i]);
-                next_item(l);
-                out(outfd, len.before, len.name, len.after);
-            }
+        for (int i = next_char(-1); i < nargs; i = next_char(i)) {
+            const LEN_EXPR len = len_expr(arguments[i]);
+            next_item(l);
+            out(outfd, len.before, len.name, len.after);
+        }
     out(outfd, ");\n");
 }
 
@@ -578,15 +610,9 @@ void write_wrapper_f77def(int type, char *name)
     // S2: the routine's declaration
     out(outfd, rtype, " ", fname, "_NAME();\n", "\n");
 
-    // H3-H8: the wrapper declaration; its items, the first too, stand under
-    // the column after the "(" of its first line
-    const size_t P = out(hfd, rtype, " ", fname, "_wrap(");
-    out(hfd, "\n", "#ifdef PROTOTYPES\n", BLANKS{P});
-    if (nargs == 0)
-        out(hfd, "void\n");
-    write_params({hfd, P, 0});
-    out(hfd, "\n#endif /* PROTOTYPES */\n");
-    out(hfd, ");\n\n");
+    // H3-H8: the wrapper declaration; an empty list is "void" on a line of
+    // its own
+    write_declaration(hfd, rtype, fname, lit("_wrap("), lit("void\n"));
 
     // S3: the wrapper head, old style for unicos
     out(outfd, "#ifdef unicos\n");
@@ -606,38 +632,31 @@ void write_wrapper_f77def(int type, char *name)
     out(outfd, ")\n");
     out(outfd, "#endif /* unicos */\n");
 
-    // S4: character arguments in the platform's form
+    // S4: character arguments in the platform's form: their variables, then
+    // their setup
     out(outfd, "{\n");
     out(outfd, "#   ifdef vms\n");
-    for (int i = 0; i < nargs; i++)
-        if (arguments[i].type == CHAR)
-            out(outfd, "        struct dsc$descriptor_s ", arg_name(arguments[i]),
-                "_desc = { 0, DSC$K_DTYPE_T, DSC$K_CLASS_S, 0};\n");
+    for (int i = next_char(-1); i < nargs; i = next_char(i))
+        out(outfd, "        struct dsc$descriptor_s ", arg_name(arguments[i]),
+            "_desc = { 0, DSC$K_DTYPE_T, DSC$K_CLASS_S, 0};\n");
     out(outfd, "#   endif\n");
     out(outfd, "#   ifdef unicos\n");
-    for (int i = 0; i < nargs; i++)
-        if (arguments[i].type == CHAR)
-            out(outfd, "        _fcd ", arg_name(arguments[i]), "_fcd;\n");
+    for (int i = next_char(-1); i < nargs; i = next_char(i))
+        out(outfd, "        _fcd ", arg_name(arguments[i]), "_fcd;\n");
     out(outfd, "#   endif\n", "\n");
     out(outfd, "#   ifdef vms\n");
-    for (int i = 0; i < nargs; i++) {
-        const ARG_ENTRY &a = arguments[i];
-        if (a.type != CHAR)
-            continue;
-        const LEN_EXPR len = len_expr(a);
-        out(outfd, "        ", arg_name(a), "_desc.dsc$w_length = ", len.before, len.name, len.after,
-            ";\n");
-        out(outfd, "        ", arg_name(a), "_desc.dsc$a_pointer = ", arg_name(a), ";\n");
+    for (int i = next_char(-1); i < nargs; i = next_char(i)) {
+        const TEXT an = arg_name(arguments[i]);
+        const LEN_EXPR len = len_expr(arguments[i]);
+        out(outfd, "        ", an, "_desc.dsc$w_length = ", len.before, len.name, len.after, ";\n");
+        out(outfd, "        ", an, "_desc.dsc$a_pointer = ", an, ";\n");
     }
     out(outfd, "#   endif\n");
     out(outfd, "#   ifdef unicos\n");
-    for (int i = 0; i < nargs; i++) {
-        const ARG_ENTRY &a = arguments[i];
-        if (a.type != CHAR)
-            continue;
-        const LEN_EXPR len = len_expr(a);
-        out(outfd, "        ", arg_name(a), "_fcd = _cptofcd(", arg_name(a), ",", len.before, len.name,
-            len.after, ");\n");
+    for (int i = next_char(-1); i < nargs; i = next_char(i)) {
+        const TEXT an = arg_name(arguments[i]);
+        const LEN_EXPR len = len_expr(arguments[i]);
+        out(outfd, "        ", an, "_fcd = _cptofcd(", an, ",", len.before, len.name, len.after, ");\n");
     }
     out(outfd, "#   endif\n", "\n");
 
@@ -697,14 +716,12 @@ static void cdef_head(BRANCH br, TEXT rtype, TEXT fname)
 {
     const size_t W = out(outfd, "    ", rtype, " ", fname, "_WN("); // items align under "("
     LIST l = {outfd, W, 0};
-    for (int i = 0; i < nargs; i++)
-        write_item(l, cdef_head_items[kind_of(arguments[i])][br], arguments[i]);
+    write_items(l, cdef_head_items, br);
     if (br == BR_EXTRA_LEN)
-        for (int i = 0; i < nargs; i++)
-            if (arguments[i].type == CHAR) {
-                next_item(l);
-                out(outfd, "int ", arg_name(arguments[i]), "_size");
-            }
+        for (int i = next_char(-1); i < nargs; i = next_char(i)) {
+            next_item(l);
+            out(outfd, "int ", arg_name(arguments[i]), "_size");
+        }
     out(outfd, ")\n");
 }
 
@@ -713,8 +730,7 @@ static void cdef_call(BRANCH br, TEXT ret, TEXT fname)
 {
     const size_t B = out(outfd, "        ", ret, fname, "("); // items align under "("
     LIST l = {outfd, B, 0};
-    for (int i = 0; i < nargs; i++)
-        write_item(l, cdef_call_items[kind_of(arguments[i])][br], arguments[i]);
+    write_items(l, cdef_call_items, br);
     out(outfd, ");\n");
 }
 
@@ -737,15 +753,8 @@ void write_wrapper_cdef(int type, char *name)
     out(hfd, "# ifdef ", uname, "\n# undef ", uname, "\n# endif\n");
     out(hfd, "# define ", uname, " ", uname, "_WRAP\n\n");
 
-    // S1: the C prototype; its items, the first too, stand under the column
-    // after the "(" of its first line
-    const size_t P = out(outfd, rtype, " ", fname, "(");
-    out(outfd, "\n", "#ifdef PROTOTYPES\n", BLANKS{P});
-    if (nargs == 0)
-        out(outfd, "void");
-    write_params({outfd, P, 0});
-    out(outfd, "\n#endif /* PROTOTYPES */\n");
-    out(outfd, ");\n\n");
+    // S1: the C prototype; an empty list is "void"
+    write_declaration(outfd, rtype, fname, lit("("), lit("void"));
 
     // S2: the wrapper's external name
     out(outfd, "#ifdef APPEND_FOR\n", "#   define ", fname, "_WN ", fname, "_wrap_\n");
