@@ -11,19 +11,20 @@ enum WRAP_TYPE { C_DEF = 0, F77_DEF = 1, UN_DEF = 2 };
 
 // One argument of the prototype being read.
 typedef struct arg_entry {
-    int type;      // type code of the argument's keyword, 257..266
-    int is_ptr;    // 1 when declared with '*'
-    char *var_name; // the scanner's copy, valid until the prototype is finished
-    int size_for;  // index of the character argument this one sizes, else -1
-    size_t name_len; // length of var_name, taken once: every emitter writes it often
-    int len_var;   // for a character argument: index of its size variable, else -1
+    int type;        // type code of the argument's keyword, 257..266
+    int is_ptr;      // 1 when declared with '*'
+    char *var_name;  // the scanner's copy, valid until the prototype is finished
+    int size_for;    // index of the character argument this one sizes, else -1
+    size_t name_len; // length of var_name, taken once: the emitters write it often
+    int len_var;     // of a character argument: index of its size variable, else -1
 } ARG_ENTRY;
 
 #define MAX_ARGS 1024   // fixed limit of the argument table
 #define MAX_CASE 100    // longest name upcase/downcase convert
 #define MAX_MULTI_NAME 250 // longest function name with -m
 
-// Run state. Every run of tarnvox_run sets all of it anew.
+// Run state. Every run of tarnvox_run sets all of it anew. The streams are
+// records of the output layer (output.h).
 extern WRAP_TYPE wrapflag;   // C_DEF after -c, F77_DEF after -f
 extern int wrap_err;         // set by every recoverable error; never reset
 extern STREAM *infd;         // prototype input
