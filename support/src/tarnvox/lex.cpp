@@ -48,7 +48,8 @@ static size_t id_used;                                 // bytes used in it
 static std::vector<std::unique_ptr<char[]>> id_large;  // texts too long for a block
 
 // The keywords of each length, as 1 + their index in `keywords`, 0 for
-// none: an identifier is compared only with the keywords of its length.
+// none: an identifier is compared only with the keywords of its length. A
+// keyword list that outgrows these bounds does not compile.
 #define MAX_KEYWORD_LEN 11
 struct keywords_by_length {
     unsigned char of[MAX_KEYWORD_LEN + 1][3];
