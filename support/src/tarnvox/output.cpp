@@ -22,9 +22,9 @@ static std::vector<STREAM *> open_streams;            // the open ones, oldest f
 // stream's text is dropped: the run will fail and report it at the close.
 static void drain(STREAM *s)
 {
-    const char *p = s->block;
-    size_t n = (size_t)(s->pos - s->block);
-    s->pos = s->block;
+    const char *p = s->block.get();
+    size_t n = (size_t)(s->pos - p);
+    s->pos = s->block.get();
     while (n > 0 && s->err == 0) {
         ssize_t k = write(fileno(s->f), p, n);
         if (k < 0) {
@@ -44,10 +44,10 @@ static void drain(STREAM *s)
 static void make_room(STREAM *s)
 {
     if (s->block == nullptr)
-        s->block = new char[OUT_BLOCK];
+        s->block.reset(new char[OUT_BLOCK]);
     if (s->pos == nullptr)
-        s->pos = s->block;
-    s->end = s->tty ? s->block : s->block + OUT_BLOCK;
+        s->pos = s->block.get();
+    s->end = s->tty ? s->block.get() : s->block.get() + OUT_BLOCK;
 }
 
 void write_text(STREAM *s, const char *p, size_t n)
@@ -55,13 +55,13 @@ void write_text(STREAM *s, const char *p, size_t n)
     if (s->pos == nullptr)
         make_room(s);
     while (n > 0) {
-        size_t room = (size_t)(s->block + OUT_BLOCK - s->pos);
+        size_t room = (size_t)(s->block.get() + OUT_BLOCK - s->pos);
         size_t k = n < room ? n : room;
         memcpy(s->pos, p, k);
         s->pos += k;
         p += k;
         n -= k;
-        if (s->pos == s->block + OUT_BLOCK)
+        if (s->pos == s->block.get() + OUT_BLOCK)
             drain(s);
     }
     if (s->tty)
@@ -114,7 +114,7 @@ bool stream_close(STREAM *s)
     FILE *f = s->f;
     int err = 0;
     if (s->output) {
-        if (s->pos != nullptr && s->pos != s->block)
+        if (s->pos != nullptr && s->pos != s->block.get())
             drain(s);
         err = s->err;
         errno = 0;

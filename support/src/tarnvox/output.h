@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 // A piece of text whose length is known: a name, a type word.
@@ -40,14 +41,14 @@ constexpr TEXT lit(const char (&s)[N])
 // A stream the run opened: the prototype input, an output file, or one of
 // the standard streams.
 struct STREAM {
-    FILE *f;          // the open file; null while the record is idle
-    std::string name; // what a write error is reported under
-    bool output;      // written by the run, not read
-    bool tty;         // standard output on a terminal: every piece at once
-    int err;          // first write error seen, 0 for none
-    char *block;      // pending text; made at the first write, kept while idle
-    char *pos;        // where the next piece goes in `block`
-    char *end;        // end of the room for pieces (block itself on a terminal)
+    FILE *f;                       // the open file; null while the record is idle
+    std::string name;              // what a write error is reported under
+    bool output;                   // written by the run, not read
+    bool tty;                      // standard output on a terminal: every piece at once
+    int err;                       // first write error seen, 0 for none
+    std::unique_ptr<char[]> block; // pending text; made at the first write, kept while idle
+    char *pos;                     // where the next piece goes in `block`
+    char *end;                     // end of the room for pieces (block itself on a terminal)
 };
 
 extern STREAM *std_in;  // standard input, for a run without -i
