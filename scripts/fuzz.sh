@@ -14,7 +14,8 @@ seconds=${1:?usage: fuzz.sh SECONDS [WORKERS]}
 workers=${2:-$((JOBS < 8 ? JOBS : 8))}
 [ "$workers" -ge 2 ] || workers=2
 
-need_pkgs cmake make clang libclang-rt-14-dev
+need_pkgs cmake make
+need_clang
 # Each run writes its files in a temporary folder: in memory where possible.
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
     export TMPDIR=/dev/shm
@@ -40,10 +41,21 @@ for t in tarnvox brastel; do
     pids+=($!)
     echo "fuzz_$t: $n worker(s) for ${seconds}s, logs in $out/logs/$t"
 done
-for p in "${pids[@]}"; do wait "$p" || true; done
+# A fuzzer that finds something exits with an error, and the finding is
+# reported below; one that exits with an error and no finding, or that runs
+# no input at all, did not fuzz.
+codes=()
+for p in "${pids[@]}"; do
+    code=0
+    wait "$p" || code=$?
+    codes+=("$code")
+done
 
 status=0
+i=0
 for t in tarnvox brastel; do
+    code=${codes[$i]}
+    i=$((i + 1))
     execs=0 rate=0 cov=0
     for log in "$out/logs/$t"/fuzz-*.log; do
         [ -e "$log" ] || continue
@@ -56,6 +68,15 @@ for t in tarnvox brastel; do
     done
     echo "fuzz_$t: $execs executions, $rate exec/s in all, $cov edges covered," \
         "$(ls "$out/corpus/$t" | wc -l) corpus units"
+    if [ "$code" -ne 0 ] && ! compgen -G "$out/artifacts/$t-*" >/dev/null; then
+        echo "fuzz_$t ended with status $code and no finding; the end of its log:"
+        tail -n 20 "$out/logs/$t/main.log"
+        status=1
+    elif [ "$execs" -eq 0 ]; then
+        echo "fuzz_$t ran no input; the end of its log:"
+        tail -n 20 "$out/logs/$t/main.log"
+        status=1
+    fi
 done
 found=$(find "$out/artifacts" -type f | sort)
 if [ -n "$found" ]; then

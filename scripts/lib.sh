@@ -11,11 +11,28 @@ need_pkgs() {
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
-    local sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    # CI runs as root; elsewhere sudo installs, where there is one.
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null 2>&1; then
+            echo "Missing packages: ${missing[*]}. Not running as root and no sudo to install" \
+                "them: install them, then run this again." >&2
+            return 1
+        fi
+        sudo=(sudo)
+    fi
     echo "Installing: ${missing[*]}"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+    ${sudo[@]+"${sudo[@]}"} apt-get update -qq
+    ${sudo[@]+"${sudo[@]}"} env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+}
+
+# need_clang: installs clang and the sanitizer and fuzzer runtimes of the
+# clang version that is then installed.
+need_clang() {
+    need_pkgs clang
+    local major
+    major=$(clang++ -dumpversion | cut -d. -f1)
+    need_pkgs "libclang-rt-$major-dev"
 }
 
 # build DIR [CMAKE ARGS...]: configures and builds the project in DIR.

@@ -7,7 +7,8 @@
 #      (FUZZ_SECONDS per fuzzer, default 30, both at once; build-fuzz/).
 source "$(dirname "$0")/lib.sh"
 
-need_pkgs cmake g++ make libgtest-dev gfortran valgrind clang libclang-rt-14-dev
+need_pkgs cmake g++ make libgtest-dev gfortran valgrind
+need_clang
 
 echo "-- sanitizer build: the whole suite"
 build "$ROOT/build-sanitize" -DTARNVOX_SANITIZE=ON

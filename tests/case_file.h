@@ -165,7 +165,19 @@ inline Case load_case(const fs::path &root, const fs::path &file)
     return c;
 }
 
-// Every case file below `root`, by its path relative to it, in order.
+// The test name of a case path: "driver/no_args.case" gives "driver_no_args".
+inline std::string test_name(const std::string &path)
+{
+    std::string n = path.substr(0, path.size() - 5);
+    for (char &ch : n)
+        if (ch == '/')
+            ch = '_';
+    return n;
+}
+
+// Every case file below `root`, by its path relative to it, in order. The
+// folders and names of cases hold letters, digits and '_' only, and no two
+// cases may share a test name: either is an error that stops the suite.
 inline std::vector<std::string> find_cases(const fs::path &root)
 {
     std::vector<std::string> out;
@@ -173,6 +185,17 @@ inline std::vector<std::string> find_cases(const fs::path &root)
         if (e.is_regular_file() && e.path().extension() == ".case")
             out.push_back(fs::relative(e.path(), root).string());
     std::sort(out.begin(), out.end());
+    std::map<std::string, std::string> names;
+    for (const auto &p : out) {
+        std::string stem = p.substr(0, p.size() - 5);
+        for (char ch : stem)
+            if (!isalnum((unsigned char)ch) && ch != '_' && ch != '/')
+                throw std::runtime_error("case " + p + ": a case name holds letters, digits and '_' only");
+        auto [it, fresh] = names.emplace(test_name(p), p);
+        if (!fresh)
+            throw std::runtime_error("cases " + it->second + " and " + p + " have the same test name " +
+                                     it->first);
+    }
     return out;
 }
 
@@ -203,15 +226,10 @@ inline harness::Run prepare(const Case &c, const fs::path &dir,
     return r;
 }
 
-// A test name made from the case's path: "driver/no_args.case" gives
-// "driver_no_args".
+// The test name GoogleTest shows for a case.
 inline std::string case_name(const ::testing::TestParamInfo<std::string> &info)
 {
-    std::string n = info.param.substr(0, info.param.size() - 5);
-    for (char &ch : n)
-        if (!isalnum((unsigned char)ch))
-            ch = '_';
-    return n;
+    return test_name(info.param);
 }
 
 } // namespace case_file

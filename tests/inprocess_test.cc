@@ -39,8 +39,8 @@ std::string cases(const std::string &rel)
 // The wrapper source that -c writes for 'int ready(void);'.
 std::string ready_source()
 {
-    return cases("cdef/snippets/prolog.txt") + "/* ready */\n\n" +
-           cases("cdef/snippets/ready.c.txt") + "/* end ready */\n\n";
+    return cases("snippets/prolog.txt") + "/* ready */\n\n" +
+           cases("snippets/cdef_ready.c.txt") + "/* end ready */\n\n";
 }
 
 TEST(InProcess, TarnvoxRunsAreIndependent)
@@ -72,7 +72,7 @@ TEST(InProcess, TarnvoxRunsAreIndependent)
     harness::write_file(in, "int ready(void);\n");
     ASSERT_EQ(0, run_tarnvox({"-c", "-i", in, "-o", out, "-h", hdr}));
     EXPECT_EQ(ready_source(), harness::read_file(out));
-    EXPECT_EQ(cases("cdef/snippets/ready.h.txt"), harness::read_file(hdr));
+    EXPECT_EQ(cases("snippets/cdef_ready.h.txt"), harness::read_file(hdr));
 }
 
 TEST(InProcess, BrastelRunsAreIndependent)

@@ -3,7 +3,9 @@
 // the generator's rules: the source prolog, the banners, both emitters'
 // pieces and alignment counts, the header guard. The generated inputs of the
 // robust tests (a thousand arguments, names of 100,000 characters) are
-// checked against it.
+// checked against it. expect_test.cc holds these builders against the
+// hand-written texts of end-to-end cases, so that a count derived here the
+// same wrong way as in the generator cannot pass unseen.
 #ifndef ROBUST_EXPECT_H
 #define ROBUST_EXPECT_H
 

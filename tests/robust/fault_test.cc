@@ -114,25 +114,42 @@ std::string file(const fs::path &p)
     return fs::exists(p) ? harness::read_file(p) : "<missing>";
 }
 
-// The wrapper source on standard output; the header, a file, stays whole.
-// -h comes first so that, with standard output closed, the header file is the
-// first one opened: it must not receive the source text.
-TEST(TarnvoxWriteFailure, WrapperSourceOnStandardOutput)
+// Standard output fails while the run's other outputs are files, which stay
+// whole: standard output carries the wrapper source itself, or the parse
+// trace while the source goes to a file. -h comes first so that, with
+// standard output closed, the header file is the first one opened: it must
+// receive neither the source nor the trace.
+TEST(TarnvoxWriteFailure, StandardOutput)
 {
-    for (Fault f : {Fault::Full, Fault::Closed, Fault::Pipe})
-        for (int k : kSizes) {
-            SCOPED_TRACE(std::string(info(f).label) + ", prototypes: " + std::to_string(k));
-            harness::TempDir dir;
-            harness::Run s;
-            s.args = {"-h", "x.h", "-c"};
-            s.stdin_data = readies(k);
-            s.cwd = dir.path;
-            stdout_fault(s, f);
-            harness::Result r = harness::run(TARNVOX_PATH, s);
-            expect_failed(r, 255, tarnvox_write_error("standard output", info(f).error));
-            EXPECT_TRUE(file(dir.path / "x.h") == ready_header(k))
-                << "x.h begins: " << visible(file(dir.path / "x.h").substr(0, 300));
-        }
+    const struct {
+        const char *label;
+        std::vector<std::string> args;
+        std::map<std::string, std::string> env;
+        bool source_file; // the wrapper source goes to out.c
+    } uses[] = {
+        {"wrapper source", {"-h", "x.h", "-c"}, {}, false},
+        {"trace", {"-h", "x.h", "-c", "-o", "out.c"}, {{"YYDEBUG", "1"}}, true},
+    };
+    for (const auto &use : uses)
+        for (Fault f : {Fault::Full, Fault::Closed, Fault::Pipe})
+            for (int k : kSizes) {
+                SCOPED_TRACE(std::string(use.label) + ", " + info(f).label +
+                             ", prototypes: " + std::to_string(k));
+                harness::TempDir dir;
+                harness::Run s;
+                s.args = use.args;
+                s.env = use.env;
+                s.stdin_data = readies(k);
+                s.cwd = dir.path;
+                stdout_fault(s, f);
+                harness::Result r = harness::run(TARNVOX_PATH, s);
+                expect_failed(r, 255, tarnvox_write_error("standard output", info(f).error));
+                EXPECT_TRUE(file(dir.path / "x.h") == ready_header(k))
+                    << "x.h begins: " << visible(file(dir.path / "x.h").substr(0, 300));
+                if (use.source_file) {
+                    EXPECT_TRUE(file(dir.path / "out.c") == ready_source(k));
+                }
+            }
 }
 
 // The -o file and the -h file; the other output stays whole.
@@ -199,36 +216,14 @@ TEST(TarnvoxWriteFailure, PerPrototypeFile)
         }
 }
 
-// The parse trace on standard output while the generated text goes to files:
-// the trace's failure is reported, the files are whole. -h comes first, as
-// above: with standard output closed the trace must not land in the header.
-TEST(TarnvoxWriteFailure, TraceOnStandardOutput)
-{
-    for (Fault f : {Fault::Full, Fault::Closed, Fault::Pipe})
-        for (int k : kSizes) {
-            SCOPED_TRACE(std::string(info(f).label) + ", prototypes: " + std::to_string(k));
-            harness::TempDir dir;
-            harness::Run s;
-            s.args = {"-h", "x.h", "-c", "-o", "out.c"};
-            s.env = {{"YYDEBUG", "1"}};
-            s.stdin_data = readies(k);
-            s.cwd = dir.path;
-            stdout_fault(s, f);
-            harness::Result r = harness::run(TARNVOX_PATH, s);
-            expect_failed(r, 255, tarnvox_write_error("standard output", info(f).error));
-            EXPECT_TRUE(file(dir.path / "x.h") == ready_header(k))
-                << "x.h begins: " << visible(file(dir.path / "x.h").substr(0, 300));
-            EXPECT_TRUE(file(dir.path / "out.c") == ready_source(k));
-        }
-}
-
 // Limits on the size of the files written, so that the write that crosses
-// the limit is in turn the first, one at a buffer boundary, one in the middle
-// and the last flush; at the whole size nothing fails.
+// the limit is in turn the first, one in the middle, the ones at the edge of
+// the first 128 KiB block an output gathers, and the last flush; at the
+// whole size nothing fails. Limits past the text's size are left out.
 std::vector<long long> limits(size_t total)
 {
-    std::vector<long long> v = {0, 1, 4095, 4096, 4097, 8192, 20000, (long long)total - 1,
-                                (long long)total};
+    std::vector<long long> v = {0, 1, 8192, 20000, 131071, 131072, 131073,
+                                (long long)total - 1, (long long)total};
     std::vector<long long> out;
     for (long long n : v)
         if (n <= (long long)total)
@@ -248,18 +243,20 @@ TEST(TarnvoxWriteFailure, FileSizeLimit)
         std::string text;   // its whole text
         std::string input;
     };
-    const std::string many = readies(300);
+    // Each text is longer than one output block.
+    const std::string many = readies(300), more = readies(1200);
     const std::vector<expect::Arg> args = thousand_args();
     const Target targets[] = {
         {"standard output", {"-c", "-h", "/dev/null"}, true, "standard output", ready_source(300),
          many},
         {"-o", {"-c", "-o", "out.c", "-h", "/dev/null"}, false, "out.c", ready_source(300), many},
-        {"-h", {"-c", "-h", "x.h", "-o", "/dev/null"}, false, "x.h", ready_header(300), many},
+        {"-h", {"-c", "-h", "x.h", "-o", "/dev/null"}, false, "x.h", ready_header(1200), more},
         {"-m", {"-c", "-m", "-h", "/dev/null"}, false, "wr_f.c",
          expect::prolog() + expect::banners("f", expect::cdef_source("void", "f", args)),
          prototype_text("f", args)},
     };
-    for (const Target &t : targets)
+    for (const Target &t : targets) {
+        ASSERT_GT(t.text.size(), 131073u) << t.label;
         for (long long n : limits(t.text.size())) {
             SCOPED_TRACE(std::string(t.label) + ", limit " + std::to_string(n) + " of " +
                          std::to_string(t.text.size()));
@@ -287,13 +284,14 @@ TEST(TarnvoxWriteFailure, FileSizeLimit)
                     << " bytes";
             }
         }
+    }
 }
 
 // The trace alone under a size limit: its failure is reported wherever it
-// falls.
+// falls, at the start, inside the first output block or at its edge.
 TEST(TarnvoxWriteFailure, TraceFileSizeLimit)
 {
-    for (long long n : {0LL, 4096LL, 100000LL}) {
+    for (long long n : {0LL, 100000LL, 131072LL}) {
         SCOPED_TRACE("limit " + std::to_string(n));
         harness::TempDir dir, outdir;
         harness::Run s;

@@ -10,11 +10,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "brastel.h"
+#include "std_fds.h"
 
 #define NAME_SIZE 1024      // room for the fragment name with its NUL
 #define MAX_PLATFORM 1018   // longest platform operand: NAME_SIZE - ".make" - NUL
@@ -134,23 +134,6 @@ bool close_all(FILE *out)
     }
     nopened = 0;
     return ok;
-}
-
-// A closed standard descriptor would be handed to the fragment or the
-// output when they are opened, and the fragment would then be read as the
-// input. Each closed one is filled with the null device opened the wrong way
-// round, so that every use of it fails and is reported.
-void fill_closed_std_fds()
-{
-    for (int fd = 0; fd <= 2; fd++) {
-        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
-            continue;
-        int nfd = open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
-        if (nfd >= 0 && nfd != fd) {
-            dup2(nfd, fd);
-            close(nfd);
-        }
-    }
 }
 
 // An output that is also the fragment or the input would be emptied before

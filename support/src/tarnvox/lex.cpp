@@ -1,20 +1,22 @@
 // Prototype scanner.
 //
-// Hand-written longest-match scanner over the prototype input `infd`. Every
-// keyword is spelled like an identifier, so a keyword is recognised by
-// matching the longest identifier text and comparing it whole: 'int' is INT,
-// 'ints' an identifier. Everything else is one character: a blank run or a
-// newline is skipped, "/*" starts a comment, any other byte is a character
-// token of its own code for the grammar to accept or reject.
+// Hand-written longest-match scanner over the prototype input `infd`, read
+// in blocks of 64 KiB. Every keyword is spelled like an identifier, so a
+// keyword is recognised by matching the longest identifier text and
+// comparing it whole: 'int' is INT, 'ints' an identifier. Everything else is
+// one character: a blank run or a newline is skipped, "/*" starts a comment,
+// any other byte is a character token of its own code for the grammar to
+// accept or reject. Each kind of token has one path in yylex, and each path
+// works on the block itself, refilling it through `fill` as it runs out.
 //
 // Comments follow an old rule rather than C's: a comment runs to its first
 // '*' and from there to the first '/' after it, whatever stands between, so
 // '/* x * y / z */' ends after 'y'. The skipper does this with one character
 // of push-back exactly as it always has; callers' files may depend on it.
+// The push-back lives in the skipper's two character routines alone.
 //
 // `linenum` is advanced in one place only, `newline`, for newlines between
 // tokens and inside comments alike.
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -32,9 +34,9 @@ int yyleng;
 static unsigned char inbuf[65536]; // block of input read ahead
 static size_t inpos, inlen;        // next byte, bytes in inbuf
 static bool ineof;                 // end of input seen; read no more
-static int pushed = EOF;           // the one character pushed back, or EOF
+static int pushed = EOF;           // the comment skipper's pushed-back character
 static std::string match;          // an identifier read across blocks
-static char tokbuf[16];            // text of a keyword or character token
+static char tokbuf[16];            // text of a keyword, a character token or "/*"
 
 // Identifier texts. A prototype's texts are needed until it is dispatched or
 // discarded after an error; then lex_release_ids hands their room back, so
@@ -45,30 +47,53 @@ static size_t id_block;                                // block being filled
 static size_t id_used;                                 // bytes used in it
 static std::vector<std::unique_ptr<char[]>> id_large;  // texts too long for a block
 
-// The keyword code of a whole identifier text, or 0. Keywords are told
-// apart by length first, so an identifier costs one comparison at most.
+// The keywords of each length, as 1 + their index in `keywords`, 0 for
+// none: an identifier is compared only with the keywords of its length. A
+// keyword list that outgrows these bounds does not compile.
+#define MAX_KEYWORD_LEN 11
+struct keywords_by_length {
+    unsigned char of[MAX_KEYWORD_LEN + 1][3];
+    constexpr keywords_by_length() : of()
+    {
+        for (int k = 0; k < NKEYWORDS; k++) {
+            unsigned char *row = of[keywords[k].len];
+            int i = 0;
+            while (row[i] != 0)
+                i++;
+            row[i] = (unsigned char)(k + 1);
+        }
+    }
+};
+static constexpr keywords_by_length by_length;
+
+// The keyword code of an identifier text of length N, or 0. N is known when
+// the code is compiled, so every comparison is a few word compares in line.
+template <size_t N>
+static int keyword_of_length(const char *t)
+{
+    for (unsigned char k : by_length.of[N]) {
+        if (k == 0)
+            break;
+        if (memcmp(t, keywords[k - 1].spelling, N) == 0)
+            return INT + k - 1;
+    }
+    return 0;
+}
+
+// The keyword code of a whole identifier text, or 0.
 static int keyword_code(const char *t, size_t len)
 {
+    static_assert(MAX_KEYWORD_LEN == 11, "a case for every keyword length");
     switch (len) {
-    case 3:
-        return memcmp(t, "int", 3) == 0 ? INT : 0;
-    case 4:
-        return memcmp(t, "char", 4) == 0 ? CHAR : memcmp(t, "void", 4) == 0 ? VOID : 0;
-    case 5:
-        return memcmp(t, "float", 5) == 0 ? FLOAT : 0;
-    case 6:
-        return memcmp(t, "double", 6) == 0 ? DOUBLE : 0;
-    case 8:
-        return memcmp(t, "F77_REAL", 8) == 0 ? REAL_TOKEN : 0;
-    case 10:
-        return memcmp(t, "F77_DOUBLE", 10) == 0 ? DOUBLE_TOKEN : 0;
-    case 11:
-        if (memcmp(t, "F77_", 4) != 0)
-            return 0;
-        return memcmp(t + 4, "LOGICAL", 7) == 0   ? LOGICAL_TOKEN
-               : memcmp(t + 4, "INTEGER", 7) == 0 ? INTEGER_TOKEN
-               : memcmp(t + 4, "POINTER", 7) == 0 ? POINTER_TOKEN
-                                                  : 0;
+    case 3: return keyword_of_length<3>(t);
+    case 4: return keyword_of_length<4>(t);
+    case 5: return keyword_of_length<5>(t);
+    case 6: return keyword_of_length<6>(t);
+    case 7: return keyword_of_length<7>(t);
+    case 8: return keyword_of_length<8>(t);
+    case 9: return keyword_of_length<9>(t);
+    case 10: return keyword_of_length<10>(t);
+    case 11: return keyword_of_length<11>(t);
     }
     return 0;
 }
@@ -79,7 +104,8 @@ void lex_reset()
     ineof = false;
     pushed = EOF;
     match.clear();
-    yytext = &match[0];
+    tokbuf[0] = '\0';
+    yytext = tokbuf;
     yyleng = 0;
     yylval.ival = 0;
     id_blocks.clear();
@@ -93,18 +119,18 @@ void lex_release_ids()
     id_block = id_used = 0;
 }
 
-// Refills the block buffer; false at the end of input. A read error ends the
-// run with status 2: the rest of the input must not be taken as absent.
+// Refills the block; false at the end of input. A read error ends the run
+// with status 2: the rest of the input must not be taken as absent.
 static bool fill()
 {
     if (ineof)
         return false;
     if (infd == nullptr)
-        infd = stdin;
+        infd = std_in;
     inpos = 0;
-    inlen = fread(inbuf, 1, sizeof inbuf, infd);
+    inlen = fread(inbuf, 1, sizeof inbuf, infd->f);
     if (inlen == 0) {
-        if (ferror(infd)) {
+        if (ferror(infd->f)) {
             fprintf(stderr, "tarnvox: unable to read prototype input: %s\n", strerror(errno));
             fatal_exit(2);
         }
@@ -112,33 +138,6 @@ static bool fill()
         return false;
     }
     return true;
-}
-
-// Next input character, or EOF at the end of input.
-static int input()
-{
-    if (pushed != EOF) {
-        int c = pushed;
-        pushed = EOF;
-        return c;
-    }
-    if (inpos == inlen && !fill())
-        return EOF;
-    return inbuf[inpos++];
-}
-
-// Pushes one character back so that it is the next one read.
-static void unput(int c)
-{
-    pushed = c;
-}
-
-static int peek()
-{
-    int c = input();
-    if (c != EOF)
-        unput(c);
-    return c;
 }
 
 static void newline()
@@ -150,6 +149,20 @@ static void newline()
 static int yywrap()
 {
     return 1;
+}
+
+// Sets the match state, yytext and yyleng. An identifier's text is its own
+// heap copy; any other text is copied into tokbuf.
+static void set_match(const char *text, size_t len, char *id_copy = nullptr)
+{
+    yyleng = (int)len;
+    if (id_copy) {
+        yytext = id_copy;
+        return;
+    }
+    memcpy(tokbuf, text, len);
+    tokbuf[len] = '\0';
+    yytext = tokbuf;
 }
 
 // Character classes: 1 may start an identifier, 2 may only continue one.
@@ -165,63 +178,18 @@ struct char_classes {
 };
 static constexpr char_classes classes;
 
-static bool is_id_start(int c)
-{
-    return c >= 0 && classes.of[c] == 1;
-}
-
-static bool is_id_char(int c)
-{
-    return c >= 0 && classes.of[c] != 0;
-}
-
 // The end of the run of identifier characters in the block from p on.
 static size_t id_run_end(size_t p)
 {
-    while (p < inlen && is_id_char(inbuf[p]))
+    while (p < inlen && classes.of[inbuf[p]] != 0)
         p++;
     return p;
 }
 
-// Appends to `match` the identifier characters that follow, reading the
-// block directly: an identifier is the longest run of them.
-static void take_id_chars()
-{
-    for (;;) {
-        if (pushed != EOF) {
-            if (!is_id_char(pushed))
-                return;
-            match.push_back((char)pushed);
-            pushed = EOF;
-        }
-        size_t p = id_run_end(inpos);
-        match.append((const char *)inbuf + inpos, p - inpos);
-        inpos = p;
-        if (inpos < inlen || !fill())
-            return;
-    }
-}
-
-// Skips the blanks and tabs that follow.
-static void skip_blanks()
-{
-    for (;;) {
-        if (pushed != EOF) {
-            if (pushed != ' ' && pushed != '\t')
-                return;
-            pushed = EOF;
-        }
-        while (inpos < inlen && (inbuf[inpos] == ' ' || inbuf[inpos] == '\t'))
-            inpos++;
-        if (inpos < inlen || !fill())
-            return;
-    }
-}
-
 // A copy of an identifier, kept until its prototype is finished.
-static char *lex_strdup(const char *text, int len)
+static char *lex_strdup(const char *text, size_t len)
 {
-    size_t need = (size_t)len + 1;
+    size_t need = len + 1;
     char *s;
     if (need > ID_BLOCK / 4) {
         id_large.emplace_back(new char[need]);
@@ -240,6 +208,27 @@ static char *lex_strdup(const char *text, int len)
     memcpy(s, text, len);
     s[len] = '\0';
     return s;
+}
+
+// The comment skipper's two character routines: the next character, EOF at
+// the end of the input, and one character of push-back. The skipper always
+// reads back what it pushed before it returns, so no other path of the
+// scanner ever finds a character pushed back.
+static int input()
+{
+    if (pushed != EOF) {
+        int c = pushed;
+        pushed = EOF;
+        return c;
+    }
+    if (inpos == inlen && !fill())
+        return EOF;
+    return inbuf[inpos++];
+}
+
+static void unput(int c)
+{
+    pushed = c;
 }
 
 // Skips the rest of a comment after "/*". Returns false when the input ends
@@ -274,28 +263,51 @@ static bool skipcmnts()
     }
 }
 
-// The token of an identifier text: a keyword's code, or IDENTIFIER with a
-// copy of the text as its value.
-static int id_token(const char *text, size_t len)
+// Takes the next byte if it is `c`, refilling the block for it.
+static bool next_is(int c)
 {
-    yyleng = (int)len;
+    if (inpos == inlen && !fill())
+        return false;
+    if (inbuf[inpos] != c)
+        return false;
+    inpos++;
+    return true;
+}
+
+// Rules 2 to 12, after the first character of the identifier: the longest
+// run of identifier characters, a keyword when it is spelled like one. Most
+// identifiers stand whole in the block; one that reaches the block's end is
+// gathered across refills in `match`.
+static int identifier()
+{
+    const size_t start = inpos - 1;
+    inpos = id_run_end(inpos);
+    const char *text = (const char *)inbuf + start;
+    size_t len = inpos - start;
+    if (inpos == inlen) {
+        match.assign(text, len);
+        while (inpos == inlen && fill()) {
+            inpos = id_run_end(0);
+            match.append((const char *)inbuf, inpos);
+        }
+        text = match.data();
+        len = match.size();
+    }
     if (int code = keyword_code(text, len)) {
-        memcpy(tokbuf, text, len); // a keyword is at most 11 characters
-        tokbuf[len] = '\0';
-        yytext = tokbuf;
+        set_match(text, len);
         yylval.ival = code;
         return code;
     }
-    yylval.id = lex_strdup(text, (int)len);
-    yytext = yylval.id;
+    yylval.id = lex_strdup(text, len);
+    set_match(text, len, yylval.id);
     return IDENTIFIER;
 }
 
 int yylex()
 {
     for (;;) {
-        // rules 13 and 14 on the block itself: blanks and newlines
-        if (pushed == EOF)
+        // rules 13 and 14: blanks and newlines
+        for (;;) {
             while (inpos < inlen) {
                 unsigned char b = inbuf[inpos];
                 if (b == '\n')
@@ -304,18 +316,17 @@ int yylex()
                     break;
                 inpos++;
             }
-        bool in_block = pushed == EOF; // c is then inbuf[inpos - 1]
-        int c = input();
-        if (c == EOF) {
+            if (inpos < inlen || !fill())
+                break;
+        }
+        if (inpos == inlen) {
             yywrap();
             return 0;
         }
+        const int c = inbuf[inpos++];
         // rule 1: a comment
-        if (c == '/' && peek() == '*') {
-            input();
-            memcpy(tokbuf, "/*", 3);
-            yytext = tokbuf;
-            yyleng = 2;
+        if (c == '/' && next_is('*')) {
+            set_match("/*", 2);
             if (!skipcmnts()) {
                 yyerror("unterminated comment");
                 yywrap();
@@ -324,37 +335,13 @@ int yylex()
             continue;
         }
         // rules 2-12: keywords and identifiers
-        if (is_id_start(c)) {
-            // Most identifiers stand whole in the block: take them from there.
-            if (in_block) {
-                size_t start = inpos - 1, p = id_run_end(inpos);
-                if (p < inlen) {
-                    inpos = p;
-                    return id_token((const char *)inbuf + start, p - start);
-                }
-            }
-            match.clear();
-            match.push_back((char)c);
-            take_id_chars();
-            return id_token(match.data(), match.size());
-        }
-        // rule 13: blanks
-        if (c == ' ' || c == '\t') {
-            skip_blanks();
-            continue;
-        }
-        // rule 14: a newline
-        if (c == '\n') {
-            newline();
-            continue;
-        }
+        if (classes.of[c] == 1)
+            return identifier();
         // rule 15: any other character is a token of its own code; a NUL
         // gets a code of its own so that it is not taken as end of input
-        tokbuf[0] = (char)c;
-        tokbuf[1] = '\0';
-        yytext = tokbuf;
-        yyleng = 1;
-        int code = c == 0 ? NUL_TOKEN : c;
+        const char ch = (char)c;
+        set_match(&ch, 1);
+        const int code = c == 0 ? NUL_TOKEN : c;
         yylval.ival = code;
         return code;
     }

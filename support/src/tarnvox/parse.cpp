@@ -12,7 +12,9 @@
 //
 // The automaton's states and rule numbers are fixed: the YYDEBUG trace prints
 // them, and users compare traces across versions. The tables below are the
-// whole automaton; the driver only interprets them.
+// whole automaton, made into their indexed form when the program is
+// compiled; the driver only interprets them.
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
@@ -20,12 +22,13 @@
 #include "tarnvox.h"
 
 #define YYERRCODE 268 // the `error` token; no scanner code is this value
+#define NTOKENS (YYERRCODE + 1)
 #define YYFINAL 13    // the state after `prototypes`
 #define YYSTACKSIZE 500
 #define NSTATES 36    // states of the automaton
 
 // Nonterminals.
-enum { NT_PROTOTYPES, NT_PROTOTYPE, NT_TYPE, NT_ARGLIST, NT_ARGLIST1, NT_ARG };
+enum { NT_PROTOTYPES, NT_PROTOTYPE, NT_TYPE, NT_ARGLIST, NT_ARGLIST1, NT_ARG, NNONTERMINALS };
 
 // Rules: left side, length of the right side, text. ORDER RULES: the index is
 // the rule number the trace prints.
@@ -68,62 +71,76 @@ static const int yydefred[NSTATES] = {
     0, 21, 4, 20, 0, 3,               // 30-35
 };
 
-enum { SHIFT, REDUCE };
+// The token classes that index the action table: one for each token some
+// state takes, class 0 for every other token. ORDER TOKENS for the keywords.
+enum {
+    TC_NONE,
+    TC_KEYWORD, // TC_KEYWORD + k for the keyword of code INT + k
+    TC_IDENTIFIER = TC_KEYWORD + NKEYWORDS,
+    TC_LPAREN,
+    TC_RPAREN,
+    TC_STAR,
+    TC_COMMA,
+    TC_SEMICOLON,
+    TC_ERROR,
+    NCLASSES
+};
 
-// What a state does with a token it reads: shift to a state or reduce by a
-// rule. A token a state does not list is a syntax error there.
+static constexpr int class_of(int token)
+{
+    if (token >= INT && token <= POINTER_TOKEN)
+        return TC_KEYWORD + (token - INT);
+    switch (token) {
+    case IDENTIFIER: return TC_IDENTIFIER;
+    case '(': return TC_LPAREN;
+    case ')': return TC_RPAREN;
+    case '*': return TC_STAR;
+    case ',': return TC_COMMA;
+    case ';': return TC_SEMICOLON;
+    case YYERRCODE: return TC_ERROR;
+    }
+    return TC_NONE;
+}
+
+// An action: a state number shifts the token to that state, REDUCE(r)
+// reduces by rule r; 0 is a syntax error.
+#define REDUCE(rule) (-(rule))
+
+// The states in which a type keyword may stand. Each shifts the keyword of
+// code INT + k to state 2 + k, where it is reduced to `type`, except where
+// the rows below say otherwise.
+static constexpr int type_states[] = {0, 13, 17, 25, 29};
+
+// Every other action of the automaton.
 static constexpr struct {
     int state;
     int token;
-    int kind;
-    int target;
-} actions[] = {
-    {0, YYERRCODE, SHIFT, 1},
-    {0, INT, SHIFT, 2}, {0, FLOAT, SHIFT, 3}, {0, DOUBLE, SHIFT, 4},
-    {0, CHAR, SHIFT, 5}, {0, VOID, SHIFT, 6}, {0, LOGICAL_TOKEN, SHIFT, 7},
-    {0, REAL_TOKEN, SHIFT, 8}, {0, DOUBLE_TOKEN, SHIFT, 9},
-    {0, INTEGER_TOKEN, SHIFT, 10}, {0, POINTER_TOKEN, SHIFT, 11},
-    {0, IDENTIFIER, SHIFT, 12},
-    {1, ';', SHIFT, 16},
-    {12, '(', SHIFT, 17},
-    {13, YYERRCODE, SHIFT, 1},
-    {13, INT, SHIFT, 2}, {13, FLOAT, SHIFT, 3}, {13, DOUBLE, SHIFT, 4},
-    {13, CHAR, SHIFT, 5}, {13, VOID, SHIFT, 6}, {13, LOGICAL_TOKEN, SHIFT, 7},
-    {13, REAL_TOKEN, SHIFT, 8}, {13, DOUBLE_TOKEN, SHIFT, 9},
-    {13, INTEGER_TOKEN, SHIFT, 10}, {13, POINTER_TOKEN, SHIFT, 11},
-    {13, IDENTIFIER, SHIFT, 12},
-    {14, IDENTIFIER, SHIFT, 19},
-    {17, INT, SHIFT, 2}, {17, FLOAT, SHIFT, 3}, {17, DOUBLE, SHIFT, 4},
-    {17, CHAR, SHIFT, 5}, {17, VOID, SHIFT, 20}, {17, LOGICAL_TOKEN, SHIFT, 7},
-    {17, REAL_TOKEN, SHIFT, 8}, {17, DOUBLE_TOKEN, SHIFT, 9},
-    {17, INTEGER_TOKEN, SHIFT, 10}, {17, POINTER_TOKEN, SHIFT, 11},
-    {17, ')', REDUCE, 16},
-    {19, '(', SHIFT, 25},
-    {20, ')', REDUCE, 17}, {20, '*', REDUCE, 10}, {20, IDENTIFIER, REDUCE, 10},
-    {21, '*', SHIFT, 27}, {21, IDENTIFIER, SHIFT, 26},
-    {22, ')', SHIFT, 28},
-    {23, ',', SHIFT, 29}, {23, ')', REDUCE, 18},
-    {25, INT, SHIFT, 2}, {25, FLOAT, SHIFT, 3}, {25, DOUBLE, SHIFT, 4},
-    {25, CHAR, SHIFT, 5}, {25, VOID, SHIFT, 20}, {25, LOGICAL_TOKEN, SHIFT, 7},
-    {25, REAL_TOKEN, SHIFT, 8}, {25, DOUBLE_TOKEN, SHIFT, 9},
-    {25, INTEGER_TOKEN, SHIFT, 10}, {25, POINTER_TOKEN, SHIFT, 11},
-    {25, ')', REDUCE, 16},
-    {27, IDENTIFIER, SHIFT, 31},
-    {28, ';', SHIFT, 32},
-    {29, INT, SHIFT, 2}, {29, FLOAT, SHIFT, 3}, {29, DOUBLE, SHIFT, 4},
-    {29, CHAR, SHIFT, 5}, {29, VOID, SHIFT, 6}, {29, LOGICAL_TOKEN, SHIFT, 7},
-    {29, REAL_TOKEN, SHIFT, 8}, {29, DOUBLE_TOKEN, SHIFT, 9},
-    {29, INTEGER_TOKEN, SHIFT, 10}, {29, POINTER_TOKEN, SHIFT, 11},
-    {30, ')', SHIFT, 34},
-    {34, ';', SHIFT, 35},
+    int action;
+} action_rows[] = {
+    {0, YYERRCODE, 1}, {0, IDENTIFIER, 12},
+    {1, ';', 16},
+    {12, '(', 17},
+    {13, YYERRCODE, 1}, {13, IDENTIFIER, 12},
+    {14, IDENTIFIER, 19},
+    {17, VOID, 20}, {17, ')', REDUCE(16)},
+    {19, '(', 25},
+    {20, ')', REDUCE(17)}, {20, '*', REDUCE(10)}, {20, IDENTIFIER, REDUCE(10)},
+    {21, '*', 27}, {21, IDENTIFIER, 26},
+    {22, ')', 28},
+    {23, ',', 29}, {23, ')', REDUCE(18)},
+    {25, VOID, 20}, {25, ')', REDUCE(16)},
+    {27, IDENTIFIER, 31},
+    {28, ';', 32},
+    {30, ')', 34},
+    {34, ';', 35},
 };
 
 // The state reached from a state after a reduction to a nonterminal.
-static const struct {
+static constexpr struct {
     int state;
     int nonterminal;
     int target;
-} gotos[] = {
+} goto_rows[] = {
     {0, NT_PROTOTYPES, 13}, {0, NT_TYPE, 14}, {0, NT_PROTOTYPE, 15},
     {13, NT_TYPE, 14}, {13, NT_PROTOTYPE, 18},
     {17, NT_TYPE, 21}, {17, NT_ARGLIST, 22}, {17, NT_ARGLIST1, 23}, {17, NT_ARG, 24},
@@ -131,14 +148,36 @@ static const struct {
     {29, NT_TYPE, 21}, {29, NT_ARG, 33},
 };
 
+// The tables above indexed by state and token class or nonterminal, made
+// when the program is compiled: every token is looked up in every state it
+// meets, so a lookup is two loads.
+struct parse_tables {
+    unsigned char token_class[NTOKENS];
+    signed char action[NSTATES][NCLASSES];
+    signed char go[NSTATES][NNONTERMINALS]; // 0: no input reaches it
+    constexpr parse_tables() : token_class(), action(), go()
+    {
+        for (int t = 0; t < NTOKENS; t++)
+            token_class[t] = (unsigned char)class_of(t);
+        for (int s : type_states)
+            for (int k = 0; k < NKEYWORDS; k++)
+                action[s][TC_KEYWORD + k] = (signed char)(2 + k);
+        for (const auto &a : action_rows)
+            action[a.state][class_of(a.token)] = (signed char)a.action;
+        for (const auto &g : goto_rows)
+            go[g.state][g.nonterminal] = (signed char)g.target;
+    }
+};
+static constexpr parse_tables tables;
+
+static int action_of(int state, int token)
+{
+    return token >= 0 && token < NTOKENS ? tables.action[state][tables.token_class[token]] : 0;
+}
+
 // Names of the token codes for the trace; every other code is illegal-symbol.
 static const char *yyname(int code)
 {
-    static const char *const keyword_names[] = {
-        "INT", "FLOAT", "DOUBLE", "CHAR", "VOID", "LOGICAL_TOKEN",
-        "REAL_TOKEN", "DOUBLE_TOKEN", "INTEGER_TOKEN", "POINTER_TOKEN",
-        "IDENTIFIER",
-    };
     switch (code) {
     case 0: return "end-of-file";
     case '(': return "'('";
@@ -146,78 +185,26 @@ static const char *yyname(int code)
     case '*': return "'*'";
     case ',': return "','";
     case ';': return "';'";
+    case IDENTIFIER: return "IDENTIFIER";
     }
-    if (code >= INT && code <= IDENTIFIER)
-        return keyword_names[code - INT];
+    if (code >= INT && code <= POINTER_TOKEN)
+        return keywords[code - INT].name;
     return "illegal-symbol";
 }
 
-// The action and goto tables indexed by state and symbol, made from `actions`
-// and `gotos` when the first run parses: every token is looked up in every
-// state it meets, and a scan of the lists each time would cost more than all
-// the rest of parsing. Tokens are first mapped to the few classes the table
-// names (class 0: a token no state takes), which keeps the index small.
-#define NTOKENS (YYERRCODE + 1)
-
-// The number of token classes: the tokens the actions name, and class 0.
-static constexpr int count_token_classes()
+// Writes one trace line to standard output, where it falls among the
+// generated text written there.
+__attribute__((format(printf, 1, 2))) static void trace(const char *fmt, ...)
 {
-    bool named[NTOKENS] = {};
-    int n = 1;
-    for (const auto &a : actions)
-        if (!named[a.token]) {
-            named[a.token] = true;
-            n++;
-        }
-    return n;
-}
-#define NCLASSES count_token_classes()
-static unsigned char token_class[NTOKENS];
-static short action_index[NSTATES][NCLASSES][2]; // 1 + index into actions, or 0
-
-static signed char goto_index[NSTATES][NT_ARG + 1]; // target + 1, or 0
-
-static void index_tables()
-{
-    static bool done;
-    if (done)
-        return;
-    int nclasses = 1;
-    for (const auto &a : actions)
-        if (token_class[a.token] == 0)
-            token_class[a.token] = (unsigned char)nclasses++;
-    for (size_t i = 0; i < sizeof actions / sizeof actions[0]; i++)
-        action_index[actions[i].state][token_class[actions[i].token]][actions[i].kind] =
-            (short)(i + 1);
-    for (const auto &g : gotos)
-        goto_index[g.state][g.nonterminal] = (signed char)(g.target + 1);
-    done = true;
-}
-
-static const int *find_action(int state, int token, int kind)
-{
-    if (token < 0 || token >= NTOKENS || token_class[token] == 0)
-        return nullptr;
-    int i = action_index[state][token_class[token]][kind];
-    return i ? &actions[i - 1].target : nullptr;
-}
-
-static int find_goto(int state, int nonterminal)
-{
-    return goto_index[state][nonterminal] - 1; // -1: the tables make it unreachable
+    char line[160];
+    va_list ap;
+    va_start(ap, fmt);
+    vsnprintf(line, sizeof line, fmt, ap);
+    va_end(ap);
+    out(std_out, text(line));
 }
 
 // Trace lines, one fixed sentence per event.
-static void trace(const char *fmt, int a, int b = 0, const char *s = nullptr)
-{
-    char line[160];
-    if (s)
-        snprintf(line, sizeof line, fmt, a, b, s);
-    else
-        snprintf(line, sizeof line, fmt, a, b);
-    put(stdout, line);
-}
-
 static void trace_read(int state, int token)
 {
     if (yydebug)
@@ -270,6 +257,9 @@ void yyerror(const char *s)
 static int yyss[YYSTACKSIZE];     // state stack
 static YYSTYPE yyvs[YYSTACKSIZE]; // value stack, in step with yyss
 static int yysp;                  // index of the top entry
+static int yychar;                // token in hand, -1 for none
+static YYSTYPE yychar_val;        // its value
+static bool recovering;           // between a syntax error and its closing ';'
 
 static bool push(int state, YYSTYPE value)
 {
@@ -283,15 +273,35 @@ static bool push(int state, YYSTYPE value)
     return true;
 }
 
+// Takes the next token in hand, read in `state`; a negative code counts as
+// the end of input.
+static void read_token(int state)
+{
+    yychar = yylex();
+    if (yychar < 0)
+        yychar = 0;
+    yychar_val = yylval;
+    trace_read(state, yychar);
+}
+
 // Runs the action of a rule over the values of its right side, v[1]..v[len].
+// A prototype ends in ';' and is reduced without a token in hand, so once
+// it is reduced no identifier text of it is referred to any longer.
 static void reduce_action(int rule, const YYSTYPE *v)
 {
     switch (rule) {
     case 3: // prototype : type IDENTIFIER '(' arglist ')' ';'
         write_wrapper(v[1].ival, v[2].id);
+        lex_release_ids();
         break;
     case 4: // prototype : IDENTIFIER '(' arglist ')' ';'
         write_wrapper(VOID, v[1].id);
+        lex_release_ids();
+        break;
+    case 5: // prototype : error ';'
+        recovering = false;
+        parse_init();
+        lex_release_ids();
         break;
     case 21: // arg : type '*' IDENTIFIER
         add_arg(v[1].ival, '*', v[3].id);
@@ -308,10 +318,9 @@ int yyparse()
     if (env && *env >= '0' && *env <= '9')
         yydebug = *env - '0';
 
-    index_tables();
-    int yychar = -1;          // token in hand, -1 for none
-    YYSTYPE yychar_val = {0}; // its value
-    bool recovering = false;  // between a syntax error and its closing ';'
+    yychar = -1;
+    yychar_val = YYSTYPE{0};
+    recovering = false;
     yysp = 0;
     yyss[0] = 0;
     yyvs[0].ival = 0;
@@ -320,22 +329,18 @@ int yyparse()
         int state = yyss[yysp];
         int rule = yydefred[state];
         if (rule == 0) {
-            if (yychar < 0) {
-                yychar = yylex();
-                if (yychar < 0)
-                    yychar = 0;
-                yychar_val = yylval;
-                trace_read(state, yychar);
-            }
-            if (const int *to = find_action(state, yychar, SHIFT)) {
-                trace_shift(state, *to);
-                if (!push(*to, yychar_val))
+            if (yychar < 0)
+                read_token(state);
+            const int action = action_of(state, yychar);
+            if (action > 0) {
+                trace_shift(state, action);
+                if (!push(action, yychar_val))
                     return 1;
                 yychar = -1;
                 continue;
             }
-            if (const int *r = find_action(state, yychar, REDUCE)) {
-                rule = *r;
+            if (action < 0) {
+                rule = -action;
             } else if (!recovering) {
                 // A syntax error: drop the states of the current prototype
                 // down to one that takes `error`; the token stays in hand.
@@ -343,9 +348,10 @@ int yyparse()
                 recovering = true;
                 for (;;) {
                     int top = yyss[yysp];
-                    if (const int *to = find_action(top, YYERRCODE, SHIFT)) {
-                        trace_error_shift(top, *to);
-                        if (!push(*to, yychar_val))
+                    int to = action_of(top, YYERRCODE);
+                    if (to > 0) {
+                        trace_error_shift(top, to);
+                        if (!push(to, yychar_val))
                             return 1;
                         break;
                     }
@@ -368,14 +374,6 @@ int yyparse()
         trace_reduce(state, rule);
         int len = rules[rule].len;
         reduce_action(rule, &yyvs[yysp - len]);
-        if (rule == 5) { // prototype : error ';'
-            recovering = false;
-            parse_init();
-        }
-        // A prototype ends in ';' and is reduced without a token in hand, so
-        // no identifier text of it is referred to any longer.
-        if (rules[rule].lhs == NT_PROTOTYPE)
-            lex_release_ids();
         YYSTYPE value = len > 0 ? yyvs[yysp - len + 1] : YYSTYPE{0};
         yysp -= len;
         int uncovered = yyss[yysp];
@@ -384,18 +382,13 @@ int yyparse()
             trace_goto(0, YYFINAL);
             if (!push(YYFINAL, value))
                 return 1;
-            if (yychar < 0) {
-                yychar = yylex();
-                if (yychar < 0)
-                    yychar = 0;
-                yychar_val = yylval;
-                trace_read(YYFINAL, yychar);
-            }
+            if (yychar < 0)
+                read_token(YYFINAL);
             if (yychar == 0)
                 return 0;
             continue;
         }
-        int to = find_goto(uncovered, lhs);
+        int to = tables.go[uncovered][lhs];
         trace_goto(uncovered, to);
         if (!push(to, value))
             return 1;

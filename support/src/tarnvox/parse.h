@@ -3,6 +3,8 @@
 #ifndef PARSE_H
 #define PARSE_H
 
+#include <cstddef>
+
 #define INT 257
 #define FLOAT 258
 #define DOUBLE 259
@@ -18,6 +20,34 @@
 // Code the scanner gives a NUL byte: a character token no rule accepts, kept
 // apart from 0, which is the end of input.
 #define NUL_TOKEN 256
+
+// The type keywords in code order, ORDER TOKENS: keywords[i] has the code
+// INT + i. Each is spelled alike where the scanner reads it and where the
+// emitters write the type; `name` is the token's name in the trace.
+struct KEYWORD {
+    const char *spelling;
+    size_t len;       // length of the spelling
+    const char *name;
+    template <size_t N>
+    constexpr KEYWORD(const char (&s)[N], const char *token_name)
+        : spelling(s), len(N - 1), name(token_name)
+    {
+    }
+};
+inline constexpr KEYWORD keywords[] = {
+    {"int", "INT"},
+    {"float", "FLOAT"},
+    {"double", "DOUBLE"},
+    {"char", "CHAR"},
+    {"void", "VOID"},
+    {"F77_LOGICAL", "LOGICAL_TOKEN"},
+    {"F77_REAL", "REAL_TOKEN"},
+    {"F77_DOUBLE", "DOUBLE_TOKEN"},
+    {"F77_INTEGER", "INTEGER_TOKEN"},
+    {"F77_POINTER", "POINTER_TOKEN"},
+};
+#define NKEYWORDS (POINTER_TOKEN - INT + 1)
+static_assert(sizeof keywords / sizeof keywords[0] == NKEYWORDS, "one keyword per type code");
 
 typedef union {
     int ival;   // token code, for keywords and character tokens

@@ -4,27 +4,24 @@
 //
 // This file holds the run driver, the argument table with its checks, the
 // prototype dispatch and both emitters. Each emitter writes its text piece
-// by piece in output order, one routine or block per output section.
+// by piece in output order, one routine or block per output section; the
+// streams and the verb `out` that writes to them are in output.cpp.
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
-#include <vector>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "parse.h"
+#include "std_fds.h"
 #include "tarnvox.h"
 
 WRAP_TYPE wrapflag;
 int wrap_err;
-FILE *infd;
-FILE *outfd;
-FILE *hfd;
+STREAM *infd;
+STREAM *outfd;
+STREAM *hfd;
 char *out_file;
 char *h_file;
 char *h_name;
@@ -35,198 +32,49 @@ int yydebug;
 ARG_ENTRY arguments[MAX_ARGS];
 int nargs;
 
-// Every stream the run opened, with the name its write errors are reported
-// under and the first write error seen on it (0 for none). Generated text is
-// gathered in the stream's own block and written with write(2) a block at a
-// time; the stdio buffer of an output is never used, so the block and the
-// descriptor are the whole state of what has been written.
-struct stream_rec {
-    FILE *f;
-    std::string name;
-    bool output;
-    int err;
-    std::unique_ptr<char[]> buf; // pending text, allocated at the first write
-    size_t len;                  // bytes pending in buf
-    bool tty;                    // standard output on a terminal: each piece at once
-};
-static std::vector<stream_rec> streams;
-static stream_rec *cur_rec;  // the record cur_out writes into, or null
 static std::string h_name_store; // storage of h_name for the run
-static bool write_failed;         // an output was lost; the run must fail
-
-out_cursor cur_out;
-
-static const size_t OUT_BLOCK = 128 * 1024; // bytes gathered per write(2)
-static std::unique_ptr<char[]> spare_block; // a closed stream's block: -m opens a
-                                            // stream per prototype
+static bool write_failed;        // an output was lost; the run must fail
 
 [[noreturn]] void fatal_exit(int status)
 {
     throw tarnvox_exit{status};
 }
 
-// Hands the cursor's bytes back to its record; done before a record is
-// moved, drained or removed.
-static void sync_cursor()
+void open_file(STREAM **fdp, const char *filename, const char *options)
 {
-    if (cur_rec)
-        cur_rec->len = (size_t)(cur_out.pos - cur_rec->buf.get());
-    cur_rec = nullptr;
-    cur_out = {nullptr, nullptr, nullptr};
-}
-
-static void add_stream(FILE *f, const char *name, bool output)
-{
-    sync_cursor();
-    streams.push_back({f, name, output, 0, nullptr, 0, f == stdout && isatty(fileno(f)) == 1});
-}
-
-// Searched from the newest: the wrapper source and the header are opened last.
-static stream_rec *find_stream(FILE *f)
-{
-    for (size_t i = streams.size(); i-- > 0;)
-        if (streams[i].f == f)
-            return &streams[i];
-    return nullptr;
-}
-
-// Writes the pending block out. After the first failure the stream's text is
-// dropped: the run will fail and report it when the stream is closed.
-static void drain(stream_rec *r)
-{
-    const char *p = r->buf.get();
-    size_t n = r->len;
-    r->len = 0;
-    while (n > 0 && r->err == 0) {
-        ssize_t k = write(fileno(r->f), p, n);
-        if (k < 0) {
-            if (errno == EINTR)
-                continue;
-            r->err = errno ? errno : EIO;
-        } else {
-            p += k;
-            n -= (size_t)k;
-        }
-    }
-}
-
-void put_block(FILE *f, const char *s, size_t n)
-{
-    sync_cursor();
-    stream_rec *r = find_stream(f);
-    if (r == nullptr) { // not opened by this run; plain stdio
-        fwrite(s, 1, n, f);
-        return;
-    }
-    if (!r->buf)
-        r->buf = spare_block ? std::move(spare_block) : std::unique_ptr<char[]>(new char[OUT_BLOCK]);
-    while (n > 0) {
-        size_t room = OUT_BLOCK - r->len;
-        size_t k = n < room ? n : room;
-        memcpy(r->buf.get() + r->len, s, k);
-        r->len += k;
-        s += k;
-        n -= k;
-        if (r->len == OUT_BLOCK)
-            drain(r);
-    }
-    if (r->tty) {
-        drain(r); // a terminal gets every piece at once; no cursor
-        return;
-    }
-    cur_rec = r;
-    cur_out = {f, r->buf.get() + r->len, r->buf.get() + OUT_BLOCK};
-}
-
-// Writes each piece in turn; the pieces of one output line stay together.
-template <typename... Pieces>
-static void emit(FILE *f, Pieces... pieces)
-{
-    (put(f, pieces), ...);
-}
-
-void put_spaces(FILE *f, int n)
-{
-    static const char blanks[] = "                                                                ";
-    // Eight blanks a store; the last store may run past the run into room
-    // of the block that later text overwrites.
-    if (f && n > 0 && f == cur_out.f && cur_out.end - cur_out.pos >= n + 8) {
-        for (int i = 0; i < n; i += 8)
-            memcpy(cur_out.pos + i, blanks, 8);
-        cur_out.pos += n;
-        return;
-    }
-    while (f && n > 0) {
-        int k = n < (int)sizeof blanks - 1 ? n : (int)sizeof blanks - 1;
-        put_bytes(f, blanks, k);
-        n -= k;
-    }
-}
-
-// Writes out, flushes and closes an output (standard output is only
-// flushed) and reports a write error seen on it at any time. Returns false
-// on such an error.
-static bool finish_stream(FILE *f)
-{
-    sync_cursor();
-    stream_rec *r = find_stream(f);
-    if (r && r->len > 0)
-        drain(r);
-    int err = r ? r->err : 0;
-    bool output = r ? r->output : true;
-    std::string name = r ? r->name : "standard output";
-    errno = 0;
-    if (fflush(f) != 0 && err == 0)
-        err = errno ? errno : EIO;
-    if (ferror(f) && err == 0)
-        err = EIO;
-    if (f != stdout && fclose(f) != 0 && err == 0)
-        err = errno ? errno : EIO;
-    if (f == stdout)
-        clearerr(f);
-    if (r) {
-        if (r->buf && !spare_block)
-            spare_block = std::move(r->buf);
-        streams.erase(streams.begin() + (r - &streams[0]));
-    }
-    if (!output || err == 0)
-        return true;
-    fprintf(stderr, "Unable to write file \"%s\".\n%s\n", name.c_str(), strerror(err));
-    write_failed = true;
-    return false;
-}
-
-void close_output(FILE **fdp)
-{
-    FILE *f = *fdp;
-    *fdp = nullptr;
-    if (f && !finish_stream(f))
-        fatal_exit(255);
-}
-
-void open_file(FILE **fdp, const char *filename, const char *options)
-{
-    *fdp = fopen(filename, options);
-    if (*fdp == nullptr) {
+    FILE *f = fopen(filename, options);
+    if (f == nullptr) {
         int e = errno;
+        *fdp = nullptr;
         wrap_err = 1;
         fprintf(stderr, "Unable to open file \"%s\" with options \"%s\".\n", filename, options);
         fprintf(stderr, "%s\n", strerror(e));
         return;
     }
-    add_stream(*fdp, filename, options[0] != 'r');
+    *fdp = stream_add(f, filename, options[0] != 'r');
+}
+
+// Closes a per-prototype file; an output that lost text ends the run.
+static void close_output(STREAM **fdp)
+{
+    STREAM *s = *fdp;
+    *fdp = nullptr;
+    if (s && !stream_close(s)) {
+        write_failed = true;
+        fatal_exit(255);
+    }
 }
 
 void write_prolog()
 {
-    put(outfd, "#include \"config.h\"\n");
-    put(outfd, "#include <string.h>\n");
-    put(outfd, "#ifdef vms\n");
-    put(outfd, "#   include <descrip.h>\n");
-    put(outfd, "#endif\n\n");
-    put(outfd, "#ifdef unicos\n");
-    put(outfd, "#   include <fortran.h>\n");
-    put(outfd, "#endif\n\n");
+    out(outfd, "#include \"config.h\"\n");
+    out(outfd, "#include <string.h>\n");
+    out(outfd, "#ifdef vms\n");
+    out(outfd, "#   include <descrip.h>\n");
+    out(outfd, "#endif\n\n");
+    out(outfd, "#ifdef unicos\n");
+    out(outfd, "#   include <fortran.h>\n");
+    out(outfd, "#endif\n\n");
 }
 
 // The guard name: h_file with every character that cannot stand in a macro
@@ -252,15 +100,16 @@ void write_h_prolog()
     if (!header_guarded())
         return;
     translate_h_filename();
-    emit(hfd, "#ifndef ", h_name, "\n");
-    emit(hfd, "#define ", h_name, "\n\n");
+    const TEXT guard = text(h_name);
+    out(hfd, "#ifndef ", guard, "\n");
+    out(hfd, "#define ", guard, "\n\n");
 }
 
 void write_h_epilog()
 {
     if (!header_guarded())
         return;
-    emit(hfd, "#endif /* ", h_name, " */\n");
+    out(hfd, "#endif /* ", text(h_name), " */\n");
 }
 
 static void parse_args(int argc, char **argv)
@@ -319,29 +168,12 @@ static void parse_args(int argc, char **argv)
     if (wrap_err)
         fatal_exit(255);
     if (!write_multiple && !out_file)
-        outfd = stdout;
+        outfd = std_out;
     if (!infd)
-        infd = stdin;
+        infd = std_in;
     if (!h_file) {
         fprintf(stderr, "No header file specified. None will be generated.\n");
         open_file(&hfd, "/dev/null", "w");
-    }
-}
-
-// A closed standard descriptor would be handed to the first file the run
-// opens, and standard output would then write into the header. Each closed
-// one is filled with the null device opened the wrong way round, so that
-// every use of it fails and is reported as the closed stream it is.
-static void fill_closed_std_fds()
-{
-    for (int fd = 0; fd <= 2; fd++) {
-        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
-            continue;
-        int nfd = open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
-        if (nfd >= 0 && nfd != fd) {
-            dup2(nfd, fd);
-            close(nfd);
-        }
     }
 }
 
@@ -357,36 +189,10 @@ static void init_run()
     out_file = h_file = h_name = nullptr;
     write_multiple = 0;
     nargs = 0;
-    cur_rec = nullptr;
-    cur_out = {nullptr, nullptr, nullptr};
-    streams.clear();
-    add_stream(stdout, "standard output", true);
+    streams_init();
     h_name_store.clear();
     write_failed = false;
     lex_reset();
-}
-
-// Flushes and closes every stream as the process exit would, checking each
-// output: the wrapper source first, then the header, then the rest.
-static void finish_run()
-{
-    if (outfd && outfd != stdout)
-        finish_stream(outfd);
-    if (hfd)
-        finish_stream(hfd);
-    for (;;) {
-        FILE *rest = nullptr;
-        for (const auto &r : streams)
-            if (r.f != stdout) {
-                rest = r.f;
-                break;
-            }
-        if (!rest)
-            break;
-        finish_stream(rest);
-    }
-    finish_stream(stdout);
-    infd = outfd = hfd = nullptr;
 }
 
 int tarnvox_run(int argc, char **argv)
@@ -406,7 +212,11 @@ int tarnvox_run(int argc, char **argv)
     } catch (const tarnvox_exit &e) {
         status = e.status;
     }
-    finish_run();
+    // Flushes and closes every stream as the process exit would, checking
+    // each output: the wrapper source first, then the header, then the rest.
+    if (!streams_close_all(outfd, hfd))
+        write_failed = true;
+    infd = outfd = hfd = nullptr;
     if (write_failed && status == 0)
         status = 255;
     return status;
@@ -417,16 +227,6 @@ int tarnvox_run(int argc, char **argv)
 void parse_init()
 {
     nargs = 0;
-}
-
-// Lengths of the argument names, taken once as each argument is added: the
-// emitters write every name many times.
-static size_t arg_len[MAX_ARGS];
-
-// The name of a table entry with its length, for the emitters.
-static piece_text arg_name(const ARG_ENTRY &a)
-{
-    return {a.var_name, arg_len[&a - arguments]};
 }
 
 void add_arg(int type, char ptr_flag, char *name)
@@ -441,28 +241,18 @@ void add_arg(int type, char ptr_flag, char *name)
     a.type = type;
     a.is_ptr = ptr_flag == '*' ? 1 : 0;
     a.var_name = name;
-    arg_len[nargs] = strlen(name);
     a.size_for = -1;
+    a.name_len = strlen(name);
+    a.len_var = -1;
     nargs++;
 }
 
-// Written forms of the type codes INT..POINTER_TOKEN, with their lengths.
-// ORDER TYPES.
-#define TYPE_PIECE(text) {text, sizeof text - 1}
-#define PIECE(text) piece_text TYPE_PIECE(text)
-static const piece_text type_names[] = {
-    TYPE_PIECE("int"), TYPE_PIECE("float"), TYPE_PIECE("double"), TYPE_PIECE("char"),
-    TYPE_PIECE("void"), TYPE_PIECE("F77_LOGICAL"), TYPE_PIECE("F77_REAL"),
-    TYPE_PIECE("F77_DOUBLE"), TYPE_PIECE("F77_INTEGER"), TYPE_PIECE("F77_POINTER"),
-};
-static const piece_text unknown_type = TYPE_PIECE("unknown");
-
-// The written form of a type code with its length.
-static piece_text type_text(int type)
+// The written form of a type code with its length: the keyword's spelling.
+static TEXT type_text(int type)
 {
     if (type >= INT && type <= POINTER_TOKEN)
-        return type_names[type - INT];
-    return unknown_type;
+        return {keywords[type - INT].spelling, keywords[type - INT].len};
+    return lit("unknown");
 }
 
 const char *st_for_type(int type)
@@ -470,33 +260,30 @@ const char *st_for_type(int type)
     return type_text(type).s;
 }
 
-// The prototype being dispatched: its name and written return type.
-static piece_text proto_name, rtype_text;
-
 // The entry named varst followed by "_size", or -1.
 int size_var_index(const char *varst)
 {
     size_t n = strlen(varst);
     for (int i = 0; i < nargs; i++) {
-        const char *v = arguments[i].var_name;
-        if (arg_len[i] == n + 5 && memcmp(v, varst, n) == 0 && memcmp(v + n, "_size", 5) == 0)
+        const ARG_ENTRY &a = arguments[i];
+        if (a.name_len == n + 5 && memcmp(a.var_name, varst, n) == 0 &&
+            memcmp(a.var_name + n, "_size", 5) == 0)
             return i;
     }
     return -1;
 }
 
-// The size variable of each character argument, as size_var_index finds it;
-// set by mark_size_variables for the prototype being dispatched.
-static int len_var[MAX_ARGS];
-
+// Links every character argument and its size variable both ways: the size
+// variable's size_for, and the character argument's len_var, which the
+// emitters use for its length.
 void mark_size_variables()
 {
     for (int i = 0; i < nargs; i++) {
-        len_var[i] = -1;
-        if (arguments[i].type != CHAR)
+        ARG_ENTRY &a = arguments[i];
+        if (a.type != CHAR)
             continue;
-        int k = size_var_index(arguments[i].var_name);
-        len_var[i] = k;
+        int k = size_var_index(a.var_name);
+        a.len_var = k;
         if (k >= 0)
             arguments[k].size_for = i;
     }
@@ -554,17 +341,16 @@ static void check_return_type(int type)
 
 void write_wrapper(int type, char *name)
 {
-    proto_name = {name, strlen(name)};
-    rtype_text = type_text(type);
-    char fname[256];
+    const TEXT fname = text(name);
     if (write_multiple) {
-        if (proto_name.n > MAX_MULTI_NAME) {
+        if (fname.n > MAX_MULTI_NAME) {
             fprintf(stderr, "Error in write_wrapper -- Name too long.\n");
             fprintf(stderr, "Please recompile.\n");
             fatal_exit(255);
         }
-        snprintf(fname, sizeof fname, "wr_%s.c", name);
-        open_file(&outfd, fname, "w");
+        char file_name[256]; // "wr_", the name, ".c" and the NUL
+        snprintf(file_name, sizeof file_name, "wr_%s.c", name);
+        open_file(&outfd, file_name, "w");
         if (!outfd)
             fatal_exit(255);
         write_prolog();
@@ -574,14 +360,14 @@ void write_wrapper(int type, char *name)
     check_for_duplicates();
     check_return_type(type);
 
-    emit(outfd, "/* ", proto_name, " */\n");
-    put(outfd, "\n");
+    out(outfd, "/* ", fname, " */\n");
+    out(outfd, "\n");
     if (wrapflag == C_DEF)
         write_wrapper_cdef(type, name);
     else
         write_wrapper_f77def(type, name);
-    emit(outfd, "/* end ", proto_name, " */\n");
-    put(outfd, "\n");
+    out(outfd, "/* end ", fname, " */\n");
+    out(outfd, "\n");
 
     if (write_multiple)
         close_output(&outfd);
@@ -627,337 +413,379 @@ char *downcase(const char *st)
 
 /* ---- Shared by the emitters ---- */
 
-static int count_size_vars()
+static const TEXT NO_TEXT = {"", 0};
+
+static TEXT arg_name(const ARG_ENTRY &a)
 {
-    int n = 0;
-    for (int i = 0; i < nargs; i++)
-        if (arguments[i].size_for != -1)
-            n++;
-    return n;
+    return {a.var_name, a.name_len};
 }
 
-static int count_chars()
+// A list being written: every item after the first goes on a line of its
+// own, behind `indent` alignment spaces, so that it starts right under the
+// first item. `argsout` counts the items written so far.
+struct LIST {
+    STREAM *s;
+    size_t indent;
+    int argsout;
+};
+
+// Starts the next item of a list: the separator comes before every item but
+// the first.
+static void next_item(LIST &l)
 {
-    int n = 0;
-    for (int i = 0; i < nargs; i++)
-        if (arguments[i].type == CHAR)
-            n++;
-    return n;
+    if (l.argsout++ > 0)
+        out(l.s, ",\n", BLANKS{l.indent});
 }
 
-// The separator after an item of a list: ",\n" and the alignment spaces,
-// while items remain.
-static void separate(FILE *f, int &argsout, int totargs, int spaces)
-{
-    if (++argsout < totargs) {
-        put(f, ",\n");
-        put_spaces(f, spaces);
-    }
-}
-
-// One parameter with its C type: "F77_REAL *x", "int n".
-static void put_param(FILE *f, const ARG_ENTRY &a)
-{
-    emit(f, type_text(a.type), " ", a.is_ptr ? PIECE("*") : PIECE(""), arg_name(a));
-}
-
-// Every entry of the table in order, with its type or by name alone; each
-// after the first on its own line behind the alignment spaces.
-static void put_all_params(FILE *f, int spaces, bool typed)
+// Every entry of the table as declared, with its C type: "F77_REAL *x, int n".
+static void write_params(LIST l)
 {
     for (int i = 0; i < nargs; i++) {
-        if (i > 0) {
-            put(f, ",\n");
-            put_spaces(f, spaces);
-        }
-        if (typed)
-            put_param(f, arguments[i]);
-        else
-            put(f, arg_name(arguments[i]));
+        const ARG_ENTRY &a = arguments[i];
+        next_item(l);
+        out(l.s, type_text(a.type), " ", a.is_ptr ? lit("*") : NO_TEXT, arg_name(a));
     }
 }
 
-// The length expression of character argument i: its size variable's name,
-// or strlen of its text.
-static void put_len(FILE *f, int i)
+// A declaration whose parameter list is guarded by PROTOTYPES: the wrapper
+// declaration of -f (H3-H8) and the C prototype of -c (S1). `open` ends the
+// first line's name and holds its "("; every item, the first too, stands on
+// a line of its own in the column after that "(". An empty table writes
+// `empty` instead of the list.
+static void write_declaration(STREAM *s, TEXT rtype, TEXT fname, TEXT open, TEXT empty)
 {
-    int k = len_var[i];
-    if (k >= 0)
-        put(f, arg_name(arguments[k]));
-    else
-        emit(f, "strlen(", arg_name(arguments[i]), ")");
+    const size_t P = out(s, rtype, " ", fname, open);
+    out(s, "\n", "#ifdef PROTOTYPES\n", BLANKS{P});
+    if (nargs == 0)
+        out(s, empty);
+    write_params({s, P, 0});
+    out(s, "\n#endif /* PROTOTYPES */\n");
+    out(s, ");\n\n");
+}
+
+// The kinds of table entry, tested in this order: a size variable is one
+// whatever its type. ORDER KINDS: the rows of the item tables below.
+enum ARG_KIND { SIZE_VARIABLE, CHAR_POINTER, CHAR_VALUE, POINTER_ARGUMENT, VALUE_ARGUMENT, NKINDS };
+
+static ARG_KIND kind_of(const ARG_ENTRY &a)
+{
+    if (a.size_for != -1)
+        return SIZE_VARIABLE;
+    if (a.type == CHAR)
+        return a.is_ptr ? CHAR_POINTER : CHAR_VALUE;
+    return a.is_ptr ? POINTER_ARGUMENT : VALUE_ARGUMENT;
+}
+
+// The platform branches of the wrapper heads and calls, in the order the
+// generated code tests them. ORDER BRANCHES: the columns of the item tables.
+// The third serves ST_BY_EXTRA_LEN; in C-definition calls also every other
+// platform.
+enum BRANCH { BR_VMS, BR_UNICOS, BR_EXTRA_LEN, NBRANCHES };
+
+// What an entry writes as one item: its type word when `typed`, then
+// `before`, then its own name, or with `sized` the name of the character
+// argument it is the size variable of, then `after`. With `skip` it writes
+// no item at all.
+struct ITEM_FORM {
+    bool skip;
+    bool typed;
+    TEXT before;
+    bool sized;
+    TEXT after;
+};
+
+static constexpr TEXT c_text(const char *s)
+{
+    return {s, std::char_traits<char>::length(s)};
+}
+
+static constexpr ITEM_FORM SKIP = {true, false, {"", 0}, false, {"", 0}};
+
+// before {aname} after
+static constexpr ITEM_FORM own(const char *before = "", const char *after = "")
+{
+    return {false, false, c_text(before), false, c_text(after)};
+}
+
+// {atype} before {aname}
+static constexpr ITEM_FORM typed(const char *before)
+{
+    return {false, true, c_text(before), false, {"", 0}};
+}
+
+// before {cname} after
+static constexpr ITEM_FORM sized(const char *before, const char *after)
+{
+    return {false, false, c_text(before), true, c_text(after)};
+}
+
+// Writes entry `a` as the next item of list `l` in the given form.
+static void write_item(LIST &l, const ITEM_FORM &f, const ARG_ENTRY &a)
+{
+    if (f.skip)
+        return;
+    next_item(l);
+    out(l.s, f.typed ? type_text(a.type) : NO_TEXT, f.before,
+        f.sized ? arg_name(arguments[a.size_for]) : arg_name(a), f.after);
+}
+
+// The index of the first character argument after entry i (an entry of type
+// CHAR, whether or not it is a size variable), or nargs: the loop
+// `for (i = next_char(-1); i < nargs; i = next_char(i))` visits each.
+static int next_char(int i)
+{
+    while (++i < nargs && arguments[i].type != CHAR) {
+    }
+    return i;
+}
+
+// Writes every entry of the table as an item of list `l`, in the form that
+// `forms` gives its kind in branch `br`.
+static void write_items(LIST &l, const ITEM_FORM (&forms)[NKINDS][NBRANCHES], BRANCH br)
+{
+    for (int i = 0; i < nargs; i++)
+        write_item(l, forms[kind_of(arguments[i])][br], arguments[i]);
 }
 
 /* ---- Fortran-definition emitter: C calls a Fortran routine ---- */
 
-// One call of the Fortran routine for a platform branch.
-enum f77_branch { BR_VMS, BR_UNICOS, BR_EXTRA_LEN };
+// The call lists (S5): what each kind of entry passes in each branch. A size
+// variable reaches the routine only as the length of its character argument,
+// which the ST_BY_EXTRA_LEN call passes after all the other items.
+static constexpr ITEM_FORM f77_call_items[NKINDS][NBRANCHES] = {
+    //                     vms                 unicos            ST_BY_EXTRA_LEN
+    /* size variable */   {SKIP,               SKIP,             SKIP},
+    /* char, with '*' */  {own("&", "_desc"),  own("", "_fcd"),  own()},
+    /* char, no '*'   */  {own("&", "_desc"),  own("", "_fcd"),  own("&")},
+    /* pointer        */  {own(),              own(),            own()},
+    /* value          */  {own("&"),           own("&"),         own("&")},
+};
 
-static void f77_call(int type, f77_branch br, int B)
+// The length expression of a character argument: its size variable's name,
+// or strlen of its text.
+struct LEN_EXPR {
+    TEXT before, name, after;
+};
+
+static LEN_EXPR len_expr(const ARG_ENTRY &a)
 {
-    int totargs = nargs - count_size_vars();
+    if (a.len_var >= 0)
+        return {NO_TEXT, arg_name(arguments[a.len_var]), NO_TEXT};
+    return {lit("strlen("), arg_name(a), lit(")")};
+}
+
+// One call of the Fortran routine, for one platform branch.
+static void f77_call(BRANCH br, TEXT ret, TEXT fname)
+{
+    const size_t B = out(outfd, "        ", ret, fname, "_NAME("); // items align under "("
+    LIST l = {outfd, B, 0};
+    write_items(l, f77_call_items, br);
     if (br == BR_EXTRA_LEN)
-        totargs += count_chars();
-    int argsout = 0;
-    emit(outfd, "        ", type != VOID ? PIECE("return ") : PIECE(""), proto_name, "_NAME(");
-    for (int i = 0; i < nargs; i++) {
-        const ARG_ENTRY &a = arguments[i];
-        if (a.size_for != -1)
-            continue;
-        if (a.type == CHAR) {
-            if (br == BR_VMS)
-                emit(outfd, "&", arg_name(a), "_desc");
-            else if (br == BR_UNICOS)
-                emit(outfd, arg_name(a), "_fcd");
-            else
-                emit(outfd, a.is_ptr ? PIECE("") : PIECE("&"), arg_name(a));
-        } else {
-            emit(outfd, a.is_ptr ? PIECE("") : PIECE("&"), arg_name(a));
+        for (int i = next_char(-1); i < nargs; i = next_char(i)) {
+            const LEN_EXPR len = len_expr(arguments[i]);
+            next_item(l);
+            out(outfd, len.before, len.name, len.after);
         }
-        separate(outfd, argsout, totargs, B);
-    }
-    if (br == BR_EXTRA_LEN) {
-        for (int i = 0; i < nargs; i++) {
-            if (arguments[i].type != CHAR)
-                continue;
-            put_len(outfd, i);
-            separate(outfd, argsout, totargs, B);
-        }
-    }
-    put(outfd, ");\n");
+    out(outfd, ");\n");
 }
 
 void write_wrapper_f77def(int type, char *name)
 {
-    const int P = (int)(rtype_text.n + proto_name.n) + 7;
-    const int W = (int)(rtype_text.n + proto_name.n) + 11;
-    const int B = (int)proto_name.n + (type != VOID ? 21 : 14);
+    const TEXT fname = text(name);
+    const TEXT rtype = type_text(type);
+    const TEXT ret = type != VOID ? lit("return ") : NO_TEXT;
 
     // H1, H2: the header macro block
-    emit(hfd, "# ifdef ", proto_name, "\n# undef ", proto_name, "\n# endif\n");
-    emit(hfd, "# define ", proto_name, " ", proto_name, "_wrap\n\n");
+    out(hfd, "# ifdef ", fname, "\n# undef ", fname, "\n# endif\n");
+    out(hfd, "# define ", fname, " ", fname, "_wrap\n\n");
 
-    // S1: the routine's external name
-    emit(outfd, "#ifdef APPEND_FOR\n", "#   define ", proto_name, "_NAME ", proto_name, "_\n");
-    emit(outfd, "#else\n", "#ifdef unicos\n", "#   define ", proto_name, "_NAME ");
-    emit(outfd, upcase(name), "\n");
-    emit(outfd, "#else\n", "#   define ", proto_name, "_NAME ", proto_name, "\n");
-    emit(outfd, "#endif\n", "#endif\n", "\n");
+    // S1: the routine's external name. The unicos line is out up to the
+    // name before upcase runs: a name too long for it ends the run there,
+    // and the output must then end with that partial line.
+    out(outfd, "#ifdef APPEND_FOR\n", "#   define ", fname, "_NAME ", fname, "_\n");
+    out(outfd, "#else\n", "#ifdef unicos\n", "#   define ", fname, "_NAME ");
+    out(outfd, text(upcase(name)), "\n");
+    out(outfd, "#else\n", "#   define ", fname, "_NAME ", fname, "\n");
+    out(outfd, "#endif\n", "#endif\n", "\n");
     // S2: the routine's declaration
-    emit(outfd, rtype_text, " ", proto_name, "_NAME();\n", "\n");
+    out(outfd, rtype, " ", fname, "_NAME();\n", "\n");
 
-    // H3-H8: the wrapper declaration
-    emit(hfd, rtype_text, " ", proto_name, "_wrap(\n");
-    put(hfd, "#ifdef PROTOTYPES\n");
-    put_spaces(hfd, P);
-    if (nargs == 0)
-        put(hfd, "void\n");
-    put_all_params(hfd, P, true);
-    put(hfd, "\n#endif /* PROTOTYPES */\n");
-    put(hfd, ");\n\n");
+    // H3-H8: the wrapper declaration; an empty list is "void" on a line of
+    // its own
+    write_declaration(hfd, rtype, fname, lit("_wrap("), lit("void\n"));
 
     // S3: the wrapper head, old style for unicos
-    emit(outfd, "#ifdef unicos\n", "    ", rtype_text, " ", proto_name, "_wrap(");
-    put_all_params(outfd, W, false);
-    put(outfd, ")\n");
+    out(outfd, "#ifdef unicos\n");
+    const size_t W = out(outfd, "    ", rtype, " ", fname, "_wrap(");
+    LIST names = {outfd, W, 0};
     for (int i = 0; i < nargs; i++) {
-        put(outfd, "    ");
-        put_param(outfd, arguments[i]);
-        put(outfd, ";\n");
+        next_item(names);
+        out(outfd, arg_name(arguments[i]));
     }
-    emit(outfd, "#else\n", "    ", rtype_text, " ", proto_name, "_wrap(");
-    put_all_params(outfd, W, true);
-    put(outfd, ")\n");
-    put(outfd, "#endif /* unicos */\n");
+    out(outfd, ")\n");
+    for (int i = 0; i < nargs; i++) {
+        const ARG_ENTRY &a = arguments[i];
+        out(outfd, "    ", type_text(a.type), " ", a.is_ptr ? lit("*") : NO_TEXT, arg_name(a), ";\n");
+    }
+    out(outfd, "#else\n");
+    write_params({outfd, out(outfd, "    ", rtype, " ", fname, "_wrap("), 0});
+    out(outfd, ")\n");
+    out(outfd, "#endif /* unicos */\n");
 
-    // S4: character arguments in the platform's form
-    put(outfd, "{\n");
-    put(outfd, "#   ifdef vms\n");
-    for (int i = 0; i < nargs; i++)
-        if (arguments[i].type == CHAR)
-            emit(outfd, "        struct dsc$descriptor_s ", arg_name(arguments[i]),
-                         "_desc = { 0, DSC$K_DTYPE_T, DSC$K_CLASS_S, 0};\n");
-    put(outfd, "#   endif\n");
-    put(outfd, "#   ifdef unicos\n");
-    for (int i = 0; i < nargs; i++)
-        if (arguments[i].type == CHAR)
-            emit(outfd, "        _fcd ", arg_name(arguments[i]), "_fcd;\n");
-    put(outfd, "#   endif\n\n");
-    put(outfd, "#   ifdef vms\n");
-    for (int i = 0; i < nargs; i++) {
-        const ARG_ENTRY &a = arguments[i];
-        if (a.type != CHAR)
-            continue;
-        emit(outfd, "        ", arg_name(a), "_desc.dsc$w_length = ");
-        put_len(outfd, i);
-        put(outfd, ";\n");
-        emit(outfd, "        ", arg_name(a), "_desc.dsc$a_pointer = ", arg_name(a), ";\n");
+    // S4: character arguments in the platform's form: their variables, then
+    // their setup
+    out(outfd, "{\n");
+    out(outfd, "#   ifdef vms\n");
+    for (int i = next_char(-1); i < nargs; i = next_char(i))
+        out(outfd, "        struct dsc$descriptor_s ", arg_name(arguments[i]),
+            "_desc = { 0, DSC$K_DTYPE_T, DSC$K_CLASS_S, 0};\n");
+    out(outfd, "#   endif\n");
+    out(outfd, "#   ifdef unicos\n");
+    for (int i = next_char(-1); i < nargs; i = next_char(i))
+        out(outfd, "        _fcd ", arg_name(arguments[i]), "_fcd;\n");
+    out(outfd, "#   endif\n", "\n");
+    out(outfd, "#   ifdef vms\n");
+    for (int i = next_char(-1); i < nargs; i = next_char(i)) {
+        const TEXT an = arg_name(arguments[i]);
+        const LEN_EXPR len = len_expr(arguments[i]);
+        out(outfd, "        ", an, "_desc.dsc$w_length = ", len.before, len.name, len.after, ";\n");
+        out(outfd, "        ", an, "_desc.dsc$a_pointer = ", an, ";\n");
     }
-    put(outfd, "#   endif\n");
-    put(outfd, "#   ifdef unicos\n");
-    for (int i = 0; i < nargs; i++) {
-        const ARG_ENTRY &a = arguments[i];
-        if (a.type != CHAR)
-            continue;
-        emit(outfd, "        ", arg_name(a), "_fcd = _cptofcd(", arg_name(a), ",");
-        put_len(outfd, i);
-        put(outfd, ");\n");
+    out(outfd, "#   endif\n");
+    out(outfd, "#   ifdef unicos\n");
+    for (int i = next_char(-1); i < nargs; i = next_char(i)) {
+        const TEXT an = arg_name(arguments[i]);
+        const LEN_EXPR len = len_expr(arguments[i]);
+        out(outfd, "        ", an, "_fcd = _cptofcd(", an, ",", len.before, len.name, len.after, ");\n");
     }
-    put(outfd, "#   endif\n\n");
+    out(outfd, "#   endif\n", "\n");
 
     // S5: the call branches
-    put(outfd, "#   ifdef vms\n");
-    f77_call(type, BR_VMS, B);
-    put(outfd, "#   else\n#   ifdef unicos\n");
-    f77_call(type, BR_UNICOS, B);
-    put(outfd, "#   else\n#   ifdef ST_BY_EXTRA_LEN\n");
-    f77_call(type, BR_EXTRA_LEN, B);
-    put(outfd, "#   else\n");
-    put(outfd, "        error tarnvox: No way to generate wrappers;\n");
-    put(outfd, "#   endif\n#   endif\n#   endif\n");
+    out(outfd, "#   ifdef vms\n");
+    f77_call(BR_VMS, ret, fname);
+    out(outfd, "#   else\n", "#   ifdef unicos\n");
+    f77_call(BR_UNICOS, ret, fname);
+    out(outfd, "#   else\n", "#   ifdef ST_BY_EXTRA_LEN\n");
+    f77_call(BR_EXTRA_LEN, ret, fname);
+    out(outfd, "#   else\n");
+    out(outfd, "        error tarnvox: No way to generate wrappers;\n");
+    out(outfd, "#   endif\n", "#   endif\n", "#   endif\n");
 
-    // S6
-    put(outfd, "}\n\n");
-    emit(outfd, "# undef ", proto_name, "_NAME\n", "\n");
+    // S6: the end
+    out(outfd, "}\n", "\n");
+    out(outfd, "# undef ", fname, "_NAME\n", "\n");
 }
 
 /* ---- C-definition emitter: Fortran calls a C function ---- */
 
-// One call of the C function for a platform branch; size variables stand at
-// their own position, taken from their character argument's form.
-static void cdef_call(int type, f77_branch br, int B)
+// The wrapper head (S3): what each kind of entry declares in each branch. A
+// size variable is no parameter of its own: its value arrives with its
+// character argument, and for ST_BY_EXTRA_LEN as the extra length parameter
+// that every character argument gets after all the others.
+static constexpr ITEM_FORM cdef_head_items[NKINDS][NBRANCHES] = {
+    //                     vms                                 unicos  ST_BY_EXTRA_LEN
+    /* size variable */   {SKIP,                               SKIP,   SKIP},
+    /* char, with '*' */  {own("struct dsc$descriptor_s *"),   own(),  typed(" *")},
+    /* char, no '*'   */  {own("struct dsc$descriptor_s *"),   own(),  typed(" *")},
+    /* pointer        */  {typed(" *"),                        own(),  typed(" *")},
+    /* value          */  {typed(" *"),                        own(),  typed(" *")},
+};
+
+// The old-style declarations of the unicos head (S3.3), one line per entry.
+static constexpr ITEM_FORM cdef_unicos_decls[NKINDS] = {
+    /* size variable */ SKIP,
+    /* char, with '*' */ own("_fcd "),
+    /* char, no '*'   */ own("_fcd "),
+    /* pointer        */ typed(" *"),
+    /* value          */ typed(" *"),
+};
+
+// The call lists (S4): what each kind of entry passes in each branch; every
+// entry stands at its own position.
+static constexpr ITEM_FORM cdef_call_items[NKINDS][NBRANCHES] = {
+    //                     vms                             unicos                  other platforms
+    /* size variable */   {sized("", "->dsc$w_length"),   sized("_fcdlen(", ")"),  own()},
+    /* char, with '*' */  {own("", "->dsc$a_pointer"),    own("_fcdtocp(", ")"),   own()},
+    /* char, no '*'   */  {own("", "->dsc$a_pointer"),    own("_fcdtocp(", ")"),   own("*")},
+    /* pointer        */  {own(),                         own(),                   own()},
+    /* value          */  {own("*"),                      own("*"),                own("*")},
+};
+
+// One branch of the wrapper head.
+static void cdef_head(BRANCH br, TEXT rtype, TEXT fname)
 {
-    int argsout = 0;
-    emit(outfd, "        ", type != VOID ? PIECE("return ") : PIECE(""), proto_name, "(");
-    for (int i = 0; i < nargs; i++) {
-        const ARG_ENTRY &a = arguments[i];
-        if (a.size_for != -1) {
-            piece_text cname = arg_name(arguments[a.size_for]);
-            if (br == BR_VMS)
-                emit(outfd, cname, "->dsc$w_length");
-            else if (br == BR_UNICOS)
-                emit(outfd, "_fcdlen(", cname, ")");
-            else
-                put(outfd, arg_name(a));
-        } else if (a.type == CHAR) {
-            if (br == BR_VMS)
-                emit(outfd, arg_name(a), "->dsc$a_pointer");
-            else if (br == BR_UNICOS)
-                emit(outfd, "_fcdtocp(", arg_name(a), ")");
-            else
-                emit(outfd, a.is_ptr ? PIECE("") : PIECE("*"), arg_name(a));
-        } else {
-            emit(outfd, a.is_ptr ? PIECE("") : PIECE("*"), arg_name(a));
+    const size_t W = out(outfd, "    ", rtype, " ", fname, "_WN("); // items align under "("
+    LIST l = {outfd, W, 0};
+    write_items(l, cdef_head_items, br);
+    if (br == BR_EXTRA_LEN)
+        for (int i = next_char(-1); i < nargs; i = next_char(i)) {
+            next_item(l);
+            out(outfd, "int ", arg_name(arguments[i]), "_size");
         }
-        separate(outfd, argsout, nargs, B);
-    }
-    put(outfd, ");\n");
+    out(outfd, ")\n");
+}
+
+// One call of the C function, for one platform branch.
+static void cdef_call(BRANCH br, TEXT ret, TEXT fname)
+{
+    const size_t B = out(outfd, "        ", ret, fname, "("); // items align under "("
+    LIST l = {outfd, B, 0};
+    write_items(l, cdef_call_items, br);
+    out(outfd, ");\n");
 }
 
 void write_wrapper_cdef(int type, char *name)
 {
-    const int P = (int)(rtype_text.n + proto_name.n) + 2;
-    const int W = (int)(rtype_text.n + proto_name.n) + 9;
-    const int B = (int)proto_name.n + (type != VOID ? 16 : 9);
-    const int nsize = count_size_vars();
+    const TEXT fname = text(name);
+    const TEXT rtype = type_text(type);
+    const TEXT ret = type != VOID ? lit("return ") : NO_TEXT;
 
-    // H1-H4: the header macro block, lower-case then upper-case name
-    put(hfd, "# ifdef ");
-    const char *lname = downcase(name);
-    emit(hfd, lname, "\n# undef ", lname, "\n# endif\n");
-    emit(hfd, "# define ", lname, " ");
-    const char *uname = upcase(name);
-    emit(hfd, uname, "_WRAP\n");
-    emit(hfd, "# ifdef ", uname, "\n# undef ", uname, "\n# endif\n");
-    emit(hfd, "# define ", uname, " ", uname, "_WRAP\n\n");
+    // H1-H4: the header macro block, lower-case then upper-case name. The
+    // first piece is out before downcase runs: a name too long for it ends
+    // the run there, and the header must then end with that piece. Each
+    // case form is written before the next conversion is made.
+    out(hfd, "# ifdef ");
+    const TEXT lname = text(downcase(name));
+    out(hfd, lname, "\n# undef ", lname, "\n# endif\n");
+    out(hfd, "# define ", lname, " ");
+    const TEXT uname = text(upcase(name)); // stays in upcase's buffer for S2
+    out(hfd, uname, "_WRAP\n");
+    out(hfd, "# ifdef ", uname, "\n# undef ", uname, "\n# endif\n");
+    out(hfd, "# define ", uname, " ", uname, "_WRAP\n\n");
 
-    // S1: the C prototype
-    emit(outfd, rtype_text, " ", proto_name, "(\n");
-    put(outfd, "#ifdef PROTOTYPES\n");
-    put_spaces(outfd, P);
-    if (nargs == 0)
-        put(outfd, "void");
-    put_all_params(outfd, P, true);
-    put(outfd, "\n#endif /* PROTOTYPES */\n");
-    put(outfd, ");\n\n");
+    // S1: the C prototype; an empty list is "void"
+    write_declaration(outfd, rtype, fname, lit("("), lit("void"));
 
     // S2: the wrapper's external name
-    emit(outfd, "#ifdef APPEND_FOR\n", "#   define ", proto_name, "_WN ", proto_name, "_wrap_\n");
-    emit(outfd, "#else\n", "#ifdef unicos\n", "#   define ", proto_name, "_WN ", upcase(name),
-                 "_WRAP\n");
-    emit(outfd, "#else\n", "#   define ", proto_name, "_WN ", proto_name, "_wrap\n");
-    emit(outfd, "#endif\n", "#endif\n", "\n");
+    out(outfd, "#ifdef APPEND_FOR\n", "#   define ", fname, "_WN ", fname, "_wrap_\n");
+    out(outfd, "#else\n", "#ifdef unicos\n", "#   define ", fname, "_WN ", uname, "_WRAP\n");
+    out(outfd, "#else\n", "#   define ", fname, "_WN ", fname, "_wrap\n");
+    out(outfd, "#endif\n", "#endif\n", "\n");
 
-    // S3.1: vms head
-    int totargs = nargs - nsize;
-    int argsout = 0;
-    emit(outfd, "#ifdef vms\n", "    ", rtype_text, " ", proto_name, "_WN(");
+    // S3: the wrapper head, one parameter list per branch
+    out(outfd, "#ifdef vms\n");
+    cdef_head(BR_VMS, rtype, fname);
+    out(outfd, "#else\n", "#ifdef unicos\n");
+    cdef_head(BR_UNICOS, rtype, fname);
     for (int i = 0; i < nargs; i++) {
         const ARG_ENTRY &a = arguments[i];
-        if (a.size_for != -1)
-            continue;
-        if (a.type == CHAR)
-            put(outfd, "struct dsc$descriptor_s ");
-        else
-            emit(outfd, type_text(a.type), " ");
-        emit(outfd, "*", arg_name(a));
-        separate(outfd, argsout, totargs, W);
+        const ITEM_FORM &f = cdef_unicos_decls[kind_of(a)];
+        if (!f.skip)
+            out(outfd, "    ", f.typed ? type_text(a.type) : NO_TEXT, f.before, arg_name(a), ";\n");
     }
-    put(outfd, ")\n");
+    out(outfd, "#else\n", "#ifdef ST_BY_EXTRA_LEN\n");
+    cdef_head(BR_EXTRA_LEN, rtype, fname);
+    out(outfd, "#else\n");
+    out(outfd, "    error tarnvox: No way to generate c definition wrappers;\n");
+    out(outfd, "#endif\n", "#endif\n", "#endif\n");
 
-    // S3.2, S3.3: unicos head, old style
-    argsout = 0;
-    emit(outfd, "#else\n", "#ifdef unicos\n", "    ", rtype_text, " ", proto_name, "_WN(");
-    for (int i = 0; i < nargs; i++) {
-        if (arguments[i].size_for != -1)
-            continue;
-        put(outfd, arg_name(arguments[i]));
-        separate(outfd, argsout, totargs, W);
-    }
-    put(outfd, ")\n");
-    for (int i = 0; i < nargs; i++) {
-        const ARG_ENTRY &a = arguments[i];
-        if (a.size_for != -1)
-            continue;
-        put(outfd, "    ");
-        if (a.type == CHAR)
-            put(outfd, "_fcd ");
-        else
-            emit(outfd, type_text(a.type), " *");
-        emit(outfd, arg_name(a), ";\n");
-    }
-
-    // S3.4: ST_BY_EXTRA_LEN head, lengths after all other parameters
-    totargs = nargs + count_chars() - nsize;
-    argsout = 0;
-    emit(outfd, "#else\n", "#ifdef ST_BY_EXTRA_LEN\n", "    ", rtype_text, " ", proto_name, "_WN(");
-    for (int i = 0; i < nargs; i++) {
-        const ARG_ENTRY &a = arguments[i];
-        if (a.size_for != -1)
-            continue;
-        emit(outfd, type_text(a.type), " ", "*", arg_name(a));
-        separate(outfd, argsout, totargs, W);
-    }
-    for (int i = 0; i < nargs; i++) {
-        if (arguments[i].type != CHAR)
-            continue;
-        emit(outfd, "int ", arg_name(arguments[i]), "_size");
-        separate(outfd, argsout, totargs, W);
-    }
-    put(outfd, ")\n");
-
-    // S3.5
-    put(outfd, "#else\n");
-    put(outfd, "    error tarnvox: No way to generate c definition wrappers;\n");
-    put(outfd, "#endif\n#endif\n#endif\n");
-
-    // S4: the body
-    put(outfd, "{\n");
-    put(outfd, "#   ifdef vms\n");
-    cdef_call(type, BR_VMS, B);
-    put(outfd, "#   else\n#   ifdef unicos\n");
-    cdef_call(type, BR_UNICOS, B);
-    put(outfd, "#   else\n");
-    cdef_call(type, BR_EXTRA_LEN, B);
-    put(outfd, "#   endif\n#   endif\n}\n\n");
+    // S4: the body, one call per branch
+    out(outfd, "{\n");
+    out(outfd, "#   ifdef vms\n");
+    cdef_call(BR_VMS, ret, fname);
+    out(outfd, "#   else\n", "#   ifdef unicos\n");
+    cdef_call(BR_UNICOS, ret, fname);
+    out(outfd, "#   else\n");
+    cdef_call(BR_EXTRA_LEN, ret, fname);
+    out(outfd, "#   endif\n", "#   endif\n", "}\n", "\n");
 }

@@ -3,29 +3,33 @@
 #ifndef TARNVOX_H
 #define TARNVOX_H
 
-#include <cstdio>
-#include <cstring>
+#include <cstddef>
+
+#include "output.h"
 
 enum WRAP_TYPE { C_DEF = 0, F77_DEF = 1, UN_DEF = 2 };
 
 // One argument of the prototype being read.
 typedef struct arg_entry {
-    int type;      // type code of the argument's keyword, 257..266
-    int is_ptr;    // 1 when declared with '*'
-    char *var_name; // the scanner's copy, valid until the prototype is finished
-    int size_for;  // index of the character argument this one sizes, else -1
+    int type;        // type code of the argument's keyword, 257..266
+    int is_ptr;      // 1 when declared with '*'
+    char *var_name;  // the scanner's copy, valid until the prototype is finished
+    int size_for;    // index of the character argument this one sizes, else -1
+    size_t name_len; // length of var_name, taken once: the emitters write it often
+    int len_var;     // of a character argument: index of its size variable, else -1
 } ARG_ENTRY;
 
 #define MAX_ARGS 1024   // fixed limit of the argument table
 #define MAX_CASE 100    // longest name upcase/downcase convert
 #define MAX_MULTI_NAME 250 // longest function name with -m
 
-// Run state. Every run of tarnvox_run sets all of it anew.
+// Run state. Every run of tarnvox_run sets all of it anew. The streams are
+// records of the output layer (output.h).
 extern WRAP_TYPE wrapflag;   // C_DEF after -c, F77_DEF after -f
 extern int wrap_err;         // set by every recoverable error; never reset
-extern FILE *infd;           // prototype input
-extern FILE *outfd;          // wrapper-source output (per prototype with -m)
-extern FILE *hfd;            // header output (null device without -h)
+extern STREAM *infd;         // prototype input
+extern STREAM *outfd;        // wrapper-source output (per prototype with -m)
+extern STREAM *hfd;          // header output (null device without -h)
 extern char *out_file;       // the -o argument itself
 extern char *h_file;         // the -h argument itself
 extern char *h_name;         // header-guard macro name made from h_file
@@ -45,55 +49,12 @@ struct tarnvox_exit {
 // Runs the whole generator on a command line and returns the exit status.
 int tarnvox_run(int argc, char **argv);
 
-void open_file(FILE **fdp, const char *filename, const char *options);
+void open_file(STREAM **fdp, const char *filename, const char *options);
 void write_prolog();
 void write_h_prolog();
 void write_h_epilog();
 void translate_h_filename();
 [[noreturn]] void fatal_exit(int status);
-
-// Output helpers: every piece of generated text goes through these, so that
-// a failed write is remembered for the stream and reported when it is closed.
-// The stream written last and the free room of its output block: a piece
-// that fits is copied here without a call; put_block handles the rest.
-struct out_cursor {
-    FILE *f;
-    char *pos;
-    char *end;
-};
-extern out_cursor cur_out;
-void put_block(FILE *f, const char *s, size_t n);
-
-inline void put_bytes(FILE *f, const char *s, size_t n)
-{
-    if (f == cur_out.f && (size_t)(cur_out.end - cur_out.pos) >= n) {
-        memcpy(cur_out.pos, s, n);
-        cur_out.pos += n;
-    } else {
-        put_block(f, s, n);
-    }
-}
-
-// A stream that could not be opened (the null device, say) discards text.
-inline void put(FILE *f, const char *s)
-{
-    if (f)
-        put_bytes(f, s, strlen(s));
-}
-
-// A piece whose length is known: a name the emitters write many times.
-struct piece_text {
-    const char *s;
-    size_t n;
-};
-
-inline void put(FILE *f, piece_text t)
-{
-    if (f)
-        put_bytes(f, t.s, t.n);
-}
-void put_spaces(FILE *f, int n);
-void close_output(FILE **fdp);
 
 // Argument table, checks and dispatch.
 void parse_init();

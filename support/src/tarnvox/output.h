@@ -1,0 +1,140 @@
+// The streams of a tarnvox run and the one verb that writes text to them.
+//
+// Every stream the run opens has a record here whose address stays put from
+// open to close. An output gathers its text in a block of its own and hands
+// it to write(2) a block at a time; its stdio buffer is never used, so the
+// block and the descriptor are the whole state of what has been written. The
+// record's cursor marks where the next piece goes: a line whose pieces fit in
+// the room left is copied there at once, and that compare and those copies
+// are the whole of the common path. The first write error of an output is
+// kept in its record and reported when the output is closed.
+#ifndef OUTPUT_H
+#define OUTPUT_H
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+// A piece of text whose length is known: a name, a type word.
+struct TEXT {
+    const char *s;
+    size_t n;
+};
+
+// A run of blanks: the alignment spaces of a list.
+struct BLANKS {
+    size_t n;
+};
+
+inline TEXT text(const char *s)
+{
+    return {s, strlen(s)};
+}
+
+template <size_t N>
+constexpr TEXT lit(const char (&s)[N])
+{
+    return {s, N - 1};
+}
+
+// A stream the run opened: the prototype input, an output file, or one of
+// the standard streams.
+struct STREAM {
+    FILE *f;                       // the open file; null while the record is idle
+    std::string name;              // what a write error is reported under
+    bool output;                   // written by the run, not read
+    bool tty;                      // standard output on a terminal: every piece at once
+    int err;                       // first write error seen, 0 for none
+    std::unique_ptr<char[]> block; // pending text; made at the first write, kept while idle
+    char *pos;                     // where the next piece goes in `block`
+    char *end;                     // end of the room for pieces (block itself on a terminal)
+};
+
+extern STREAM *std_in;  // standard input, for a run without -i
+extern STREAM *std_out; // standard output: the trace, and the source without -o
+
+// Makes the records of the standard streams; every other record is idle.
+void streams_init();
+// A record for a file just opened; `output` when the run writes it.
+STREAM *stream_add(FILE *f, const char *name, bool output);
+// Writes out and closes a stream (standard output is only flushed) and
+// reports a write error seen on it at any time. False after such an error.
+bool stream_close(STREAM *s);
+// Closes every stream still open: `first` and `second` (either may be null)
+// before the rest, standard output last. False if any output failed.
+bool streams_close_all(STREAM *first, STREAM *second);
+
+// How the verb below measures and copies each kind of piece. A character
+// array is a literal: its length is its size less the NUL.
+template <size_t N>
+constexpr size_t piece_len(const char (&)[N])
+{
+    return N - 1;
+}
+inline size_t piece_len(TEXT t)
+{
+    return t.n;
+}
+inline size_t piece_len(BLANKS b)
+{
+    return b.n;
+}
+
+template <size_t N>
+inline char *copy_piece(char *p, const char (&s)[N])
+{
+    memcpy(p, s, N - 1);
+    return p + N - 1;
+}
+inline char *copy_piece(char *p, TEXT t)
+{
+    if (t.n > 0) // many pieces of a list item are empty; a call costs more
+        memcpy(p, t.s, t.n);
+    return p + t.n;
+}
+inline char *copy_piece(char *p, BLANKS b)
+{
+    memset(p, ' ', b.n);
+    return p + b.n;
+}
+
+// The way for text that does not fit in the room left: copies it in as
+// blocks fill and drain.
+void write_text(STREAM *s, const char *p, size_t n);
+void write_blanks(STREAM *s, size_t n);
+
+template <size_t N>
+inline void piece_out(STREAM *s, const char (&p)[N])
+{
+    write_text(s, p, N - 1);
+}
+inline void piece_out(STREAM *s, TEXT t)
+{
+    write_text(s, t.s, t.n);
+}
+inline void piece_out(STREAM *s, BLANKS b)
+{
+    write_blanks(s, b.n);
+}
+
+// Writes the pieces one after the other and returns their width, which is
+// how the emitters measure a list's first line for its alignment spaces. A
+// stream that could not be opened (null) discards the text.
+template <typename... Pieces>
+inline size_t out(STREAM *s, const Pieces &...pieces)
+{
+    const size_t n = (piece_len(pieces) + ... + 0);
+    if (s == nullptr)
+        return n;
+    if ((size_t)(s->end - s->pos) > n) {
+        char *p = s->pos;
+        ((p = copy_piece(p, pieces)), ...);
+        s->pos = p;
+    } else {
+        (piece_out(s, pieces), ...);
+    }
+    return n;
+}
+
+#endif
