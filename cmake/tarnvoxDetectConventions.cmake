@@ -94,6 +94,11 @@ and these are not read):
 
 include_guard(GLOBAL)
 
+# The probe programs' sources, installed beside this file; configure_file
+# fills in what the probes found before them (@r_POINTER_SIZE@, the
+# external-name macro @_tv_name_macro@).
+set(_TARNVOX_PROBE_DIR "${CMAKE_CURRENT_LIST_DIR}/probe")
+
 # The function keeps the policies of the CMake it was written for, whatever
 # the including project asks for: try_compile must pass the flags through.
 cmake_policy(PUSH)
@@ -394,32 +399,7 @@ endmacro()
 # C alone: full prototypes, and the sizes of the C types, read from a
 # string that the compiler builds into the executable (so no run needed).
 macro(_tarnvox_probe_c)
-  file(WRITE "${_tv_dir}/csizes.c" [=[
-/* Full prototypes, and the sizes of the C types as text in the program:
-   "INFO:tvsizes[" short, int, long, long long, float, double, long double,
-   void pointer "]", two digits each. */
-static int tv_prototyped(int n, const char *s);
-
-#define TV_D(n) (char)('0' + (int)((n) / 10 % 10)), (char)('0' + (int)((n) % 10))
-
-static const char tv_info[] = {
-    'I', 'N', 'F', 'O', ':', 't', 'v', 's', 'i', 'z', 'e', 's', '[',
-    TV_D(sizeof(short)), ',', TV_D(sizeof(int)), ',', TV_D(sizeof(long)), ',',
-    TV_D(sizeof(long long)), ',', TV_D(sizeof(float)), ',',
-    TV_D(sizeof(double)), ',', TV_D(sizeof(long double)), ',',
-    TV_D(sizeof(void *)), ']', '\0'
-};
-
-static int tv_prototyped(int n, const char *s)
-{
-    return tv_info[n] + (s != 0);
-}
-
-int main(int argc, char **argv)
-{
-    return tv_prototyped(argc, argv[0]);
-}
-]=])
+  configure_file("${_TARNVOX_PROBE_DIR}/csizes.c" "${_tv_dir}/csizes.c" COPYONLY)
   _tarnvox_try(_tv_ok "${_tv_dir}/csizes${CMAKE_EXECUTABLE_SUFFIX}" "${_tv_dir}/csizes.c")
   if(NOT _tv_ok)
     message(FATAL_ERROR "tarnvox: the C compiler does not build a program "
@@ -510,166 +490,8 @@ macro(_tarnvox_probe_run)
   else()
     set(_tv_name_macro "lower")
   endif()
-  file(WRITE "${_tv_dir}/run.f" "\
-      PROGRAM TVRUN
-      IMPLICIT NONE
-      INTEGER I(2), N
-      REAL R(2)
-      DOUBLE PRECISION D(2)
-      LOGICAL L(2)
-      INTEGER*${r_POINTER_SIZE} P(2)
-      I(1) = 1
-      I(2) = 2
-      R(1) = 0.5
-      R(2) = 0.25
-      D(1) = 0.5D0
-      D(2) = 0.25D0
-      L(1) = .TRUE.
-      L(2) = .FALSE.
-      P(1) = 1
-      P(2) = 2
-      N = 7
-      CALL TVINTS(I(1), I(2))
-      CALL TVREAL(R(1), R(2))
-      CALL TVDBLE(D(1), D(2))
-      CALL TVLOGI(L(1), L(2))
-      CALL TVPTR(P(1), P(2))
-      CALL TVADDR(N)
-      CALL TVLEN('abcde', N, 'xy')
-      END
-
-      SUBROUTINE TVFLEN(S, T)
-      IMPLICIT NONE
-      CHARACTER*(*) S, T
-      T = S
-      END
-")
-  file(WRITE "${_tv_dir}/run.c" "\
-/* The Fortran main program passes two neighbouring elements of an array of
-   each type: the distance of their addresses is the size of the type.  It
-   then passes two character constants, whose lengths must arrive as extra
-   int arguments behind all the others; the C side calls back a Fortran
-   routine in the same way.  Every finding is one line on standard output. */
-#include <stdio.h>
-#include <string.h>
-#include <stddef.h>
-
-#define TVN(lower) ${_tv_name_macro}
-
-void TVN(tvints)(char *a, char *b);
-void TVN(tvreal)(char *a, char *b);
-void TVN(tvdble)(char *a, char *b);
-void TVN(tvlogi)(char *a, char *b);
-void TVN(tvptr)(char *a, char *b);
-void TVN(tvaddr)(char *n);
-void TVN(tvlen)(char *a, char *n, char *b, int alen, int blen);
-void TVN(tvflen)(char *s, char *t, int slen, int tlen);
-
-static char *tv_n; /* the address of the Fortran N, passed to tvaddr */
-
-static void tv_size(const char *what, const char *a, const char *b)
-{
-    printf(\"%s %d\\n\", what, (int)(b - a));
-}
-
-/* The elements hold 0.5 and 0.25, exact in every binary format: the first
-   C type of the size that reads both. */
-static void tv_float(const char *what, char *a, char *b)
-{
-    int size = (int)(b - a);
-    const char *type = \"-\";
-    if (size == (int)sizeof(float) && *(float *)a == 0.5f && *(float *)b == 0.25f)
-        type = \"float\";
-    else if (size == (int)sizeof(double) && *(double *)a == 0.5 && *(double *)b == 0.25)
-        type = \"double\";
-    else if (size == (int)sizeof(long double) && *(long double *)a == 0.5L
-             && *(long double *)b == 0.25L)
-        type = \"long_double\";
-    printf(\"%s %d %s\\n\", what, size, type);
-}
-
-static void tv_value(const char *p, int size)
-{
-    if (size == (int)sizeof(int))
-        printf(\" %d\", *(const int *)p);
-    else if (size == (int)sizeof(long))
-        printf(\" %ld\", *(const long *)p);
-    else if (size == (int)sizeof(short))
-        printf(\" %d\", (int)*(const short *)p);
-    else if (size == (int)sizeof(signed char))
-        printf(\" %d\", (int)*(const signed char *)p);
-    else
-        printf(\" ?\");
-}
-
-void TVN(tvints)(char *a, char *b)
-{
-    tv_size(\"INTEGER\", a, b);
-}
-
-void TVN(tvreal)(char *a, char *b)
-{
-    tv_float(\"REAL\", a, b);
-}
-
-void TVN(tvdble)(char *a, char *b)
-{
-    tv_float(\"DOUBLE\", a, b);
-}
-
-void TVN(tvlogi)(char *a, char *b)
-{
-    int size = (int)(b - a);
-    printf(\"LOGICAL %d\", size);
-    tv_value(a, size);
-    tv_value(b, size);
-    printf(\"\\n\");
-}
-
-void TVN(tvptr)(char *a, char *b)
-{
-    tv_size(\"POINTER\", a, b);
-}
-
-void TVN(tvaddr)(char *n)
-{
-    tv_n = n;
-}
-
-/* CALL TVLEN('abcde', N, 'xy'): with trailing lengths N arrives by address
-   as the second argument, and 5 and 2 behind all the others.  The other
-   arguments are looked at only once that holds, so that no other layout
-   makes the probe crash. */
-void TVN(tvlen)(char *a, char *n, char *b, int alen, int blen)
-{
-    static char s[] = \"xyz\";
-    char t[8];
-
-    if (n != tv_n) {
-        if ((size_t)n == 5)
-            printf(\"LENGTHS behind-each\\n\");
-        else
-            printf(\"LENGTHS other\\n\");
-        return;
-    }
-    if (alen != 5 || blen != 2) {
-        printf(\"LENGTHS trailing-wrong %d %d\\n\", alen, blen);
-        return;
-    }
-    if (memcmp(a, \"abcde\", 5) != 0 || memcmp(b, \"xy\", 2) != 0) {
-        printf(\"LENGTHS text-wrong\\n\");
-        return;
-    }
-    /* C calling Fortran as the generated wrappers do: T = S must give
-       \"xyz\" and two blanks in the first five bytes, the rest untouched. */
-    memcpy(t, \"#######\", 8);
-    TVN(tvflen)(s, t, 3, 5);
-    if (memcmp(t, \"xyz  ##\", 8) != 0)
-        printf(\"LENGTHS back-wrong %.7s\\n\", t);
-    else
-        printf(\"LENGTHS trailing\\n\");
-}
-")
+  configure_file("${_TARNVOX_PROBE_DIR}/run.f.in" "${_tv_dir}/run.f" @ONLY)
+  configure_file("${_TARNVOX_PROBE_DIR}/run.c.in" "${_tv_dir}/run.c" @ONLY)
   _tarnvox_try(_tv_ok "${_tv_dir}/run${CMAKE_EXECUTABLE_SUFFIX}" "${_tv_dir}/run.f" "${_tv_dir}/run.c")
   if(NOT _tv_ok)
     set(_tv_log "${_tarnvox_try_output}")
@@ -791,14 +613,7 @@ endmacro()
 
 # The Fortran compiler must have an integer as wide as a C address.
 macro(_tarnvox_check_pointer_kind)
-  file(WRITE "${_tv_dir}/pkind.f" "\
-      PROGRAM TVPKND
-      IMPLICIT NONE
-      INTEGER*${r_POINTER_SIZE} P
-      P = 0
-      IF (P .NE. 0) STOP 1
-      END
-")
+  configure_file("${_TARNVOX_PROBE_DIR}/pkind.f.in" "${_tv_dir}/pkind.f" @ONLY)
   _tarnvox_try(_tv_ok "" "${_tv_dir}/pkind.f")
   if(NOT _tv_ok)
     message(FATAL_ERROR "tarnvox: the Fortran compiler has no "

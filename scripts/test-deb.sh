@@ -56,6 +56,10 @@ sort >"$tmp/expected" <<'EOF'
 -rwxr-xr-x ./usr/bin/tarnvox
 -rwxr-xr-x ./usr/bin/tarnvox-detect
 -rw-r--r-- ./usr/lib/cmake/tarnvox/detect/CMakeLists.txt
+-rw-r--r-- ./usr/lib/cmake/tarnvox/probe/csizes.c
+-rw-r--r-- ./usr/lib/cmake/tarnvox/probe/pkind.f.in
+-rw-r--r-- ./usr/lib/cmake/tarnvox/probe/run.c.in
+-rw-r--r-- ./usr/lib/cmake/tarnvox/probe/run.f.in
 -rw-r--r-- ./usr/lib/cmake/tarnvox/tarnvoxConfig.cmake
 -rw-r--r-- ./usr/lib/cmake/tarnvox/tarnvoxConfigVersion.cmake
 -rw-r--r-- ./usr/lib/cmake/tarnvox/tarnvoxDetectConventions.cmake

@@ -22,6 +22,8 @@ for f in bin/tarnvox bin/brastel share/man/man1/tarnvox.1 share/man/man1/brastel
          lib/cmake/tarnvox/tarnvoxConfig.cmake lib/cmake/tarnvox/tarnvoxConfigVersion.cmake \
          lib/cmake/tarnvox/tarnvoxTargets.cmake lib/cmake/tarnvox/tarnvoxWrappers.cmake \
          lib/cmake/tarnvox/tarnvoxInterfaces.cmake \
+         lib/cmake/tarnvox/probe/csizes.c lib/cmake/tarnvox/probe/run.c.in \
+         lib/cmake/tarnvox/probe/run.f.in lib/cmake/tarnvox/probe/pkind.f.in \
          lib/cmake/tarnvox/tarnvoxDetectConventions.cmake; do
     [ -f "$prefix/$f" ] || fail "not installed: $f"
 done
