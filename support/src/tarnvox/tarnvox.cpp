@@ -604,7 +604,7 @@ void write_wrapper_f77def(int type, char *name)
     // and the output must then end with that partial line.
     out(outfd, "#ifdef APPEND_FOR\n", "#   define ", fname, "_NAME ", fname, "_\n");
     out(outfd, "#else\n", "#ifdef unicos\n", "#   define ", fname, "_NAME ");
-    out(outfd, text(upcase(name)), "\n");
+    out(outfd, TEXT{upcase(name), fname.n}, "\n"); // a case form is as long as the name
     out(outfd, "#else\n", "#   define ", fname, "_NAME ", fname, "\n");
     out(outfd, "#endif\n", "#endif\n", "\n");
     // S2: the routine's declaration
@@ -745,10 +745,10 @@ void write_wrapper_cdef(int type, char *name)
     // the run there, and the header must then end with that piece. Each
     // case form is written before the next conversion is made.
     out(hfd, "# ifdef ");
-    const TEXT lname = text(downcase(name));
+    const TEXT lname = {downcase(name), fname.n}; // a case form is as long as the name
     out(hfd, lname, "\n# undef ", lname, "\n# endif\n");
     out(hfd, "# define ", lname, " ");
-    const TEXT uname = text(upcase(name)); // stays in upcase's buffer for S2
+    const TEXT uname = {upcase(name), fname.n}; // stays in upcase's buffer for S2
     out(hfd, uname, "_WRAP\n");
     out(hfd, "# ifdef ", uname, "\n# undef ", uname, "\n# endif\n");
     out(hfd, "# define ", uname, " ", uname, "_WRAP\n\n");
