@@ -94,7 +94,13 @@ inline char *copy_piece(char *p, const char (&s)[N])
 // reading and writing nothing outside the text's n bytes.
 inline void copy_text(char *d, const char *s, size_t n)
 {
-    if (n > 16) {
+    if (n < 4) { // most often an empty piece of a list item
+        if (n > 0) {
+            d[0] = s[0];
+            d[n / 2] = s[n / 2];
+            d[n - 1] = s[n - 1];
+        }
+    } else if (n > 16) {
         memcpy(d, s, n);
     } else if (n >= 8) {
         uint64_t a, b;
@@ -102,16 +108,12 @@ inline void copy_text(char *d, const char *s, size_t n)
         memcpy(&b, s + n - 8, 8);
         memcpy(d, &a, 8);
         memcpy(d + n - 8, &b, 8);
-    } else if (n >= 4) {
+    } else {
         uint32_t a, b;
         memcpy(&a, s, 4);
         memcpy(&b, s + n - 4, 4);
         memcpy(d, &a, 4);
         memcpy(d + n - 4, &b, 4);
-    } else if (n > 0) {
-        d[0] = s[0];
-        d[n / 2] = s[n / 2];
-        d[n - 1] = s[n - 1];
     }
 }
 
