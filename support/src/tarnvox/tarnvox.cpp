@@ -360,14 +360,14 @@ void write_wrapper(int type, char *name)
     check_for_duplicates();
     check_return_type(type);
 
-    out(outfd, "/* ", fname, " */\n");
-    out(outfd, "\n");
+    out(outfd, "/* ", fname, " */\n",
+        "\n");
     if (wrapflag == C_DEF)
         write_wrapper_cdef(type, name);
     else
         write_wrapper_f77def(type, name);
-    out(outfd, "/* end ", fname, " */\n");
-    out(outfd, "\n");
+    out(outfd, "/* end ", fname, " */\n",
+        "\n");
 
     if (write_multiple)
         close_output(&outfd);
@@ -596,19 +596,26 @@ void write_wrapper_f77def(int type, char *name)
     const TEXT ret = type != VOID ? lit("return ") : NO_TEXT;
 
     // H1, H2: the header macro block
-    out(hfd, "# ifdef ", fname, "\n# undef ", fname, "\n# endif\n");
-    out(hfd, "# define ", fname, " ", fname, "_wrap\n\n");
+    out(hfd, "# ifdef ", fname, "\n# undef ", fname, "\n# endif\n",
+        "# define ", fname, " ", fname, "_wrap\n\n");
 
     // S1: the routine's external name. The unicos line is out up to the
     // name before upcase runs: a name too long for it ends the run there,
     // and the output must then end with that partial line.
-    out(outfd, "#ifdef APPEND_FOR\n", "#   define ", fname, "_NAME ", fname, "_\n");
-    out(outfd, "#else\n", "#ifdef unicos\n", "#   define ", fname, "_NAME ");
-    out(outfd, TEXT{upcase(name), fname.n}, "\n"); // a case form is as long as the name
-    out(outfd, "#else\n", "#   define ", fname, "_NAME ", fname, "\n");
-    out(outfd, "#endif\n", "#endif\n", "\n");
-    // S2: the routine's declaration
-    out(outfd, rtype, " ", fname, "_NAME();\n", "\n");
+    out(outfd, "#ifdef APPEND_FOR\n",
+        "#   define ", fname, "_NAME ", fname, "_\n",
+        "#else\n",
+        "#ifdef unicos\n",
+        "#   define ", fname, "_NAME ");
+    out(outfd, TEXT{upcase(name), fname.n}, "\n", // a case form is as long as the name
+        "#else\n",
+        "#   define ", fname, "_NAME ", fname, "\n",
+        "#endif\n",
+        "#endif\n",
+        "\n",
+        // S2: the routine's declaration
+        rtype, " ", fname, "_NAME();\n",
+        "\n");
 
     // H3-H8: the wrapper declaration; an empty list is "void" on a line of
     // its own
@@ -616,7 +623,7 @@ void write_wrapper_f77def(int type, char *name)
 
     // S3: the wrapper head, old style for unicos
     out(outfd, "#ifdef unicos\n");
-    const size_t W = out(outfd, "    ", rtype, " ", fname, "_wrap(");
+    const size_t W = out(outfd, "    ", rtype, " ", fname, "_wrap("); // names align under "("
     LIST names = {outfd, W, 0};
     for (int i = 0; i < nargs; i++) {
         next_item(names);
@@ -629,51 +636,56 @@ void write_wrapper_f77def(int type, char *name)
     }
     out(outfd, "#else\n");
     write_params({outfd, out(outfd, "    ", rtype, " ", fname, "_wrap("), 0});
-    out(outfd, ")\n");
-    out(outfd, "#endif /* unicos */\n");
-
-    // S4: character arguments in the platform's form: their variables, then
-    // their setup
-    out(outfd, "{\n");
-    out(outfd, "#   ifdef vms\n");
+    out(outfd, ")\n",
+        "#endif /* unicos */\n",
+        // S4: character arguments in the platform's form: their variables,
+        // then their setup
+        "{\n",
+        "#   ifdef vms\n");
     for (int i = next_char(-1); i < nargs; i = next_char(i))
         out(outfd, "        struct dsc$descriptor_s ", arg_name(arguments[i]),
             "_desc = { 0, DSC$K_DTYPE_T, DSC$K_CLASS_S, 0};\n");
-    out(outfd, "#   endif\n");
-    out(outfd, "#   ifdef unicos\n");
+    out(outfd, "#   endif\n",
+        "#   ifdef unicos\n");
     for (int i = next_char(-1); i < nargs; i = next_char(i))
         out(outfd, "        _fcd ", arg_name(arguments[i]), "_fcd;\n");
-    out(outfd, "#   endif\n", "\n");
-    out(outfd, "#   ifdef vms\n");
+    out(outfd, "#   endif\n",
+        "\n",
+        "#   ifdef vms\n");
     for (int i = next_char(-1); i < nargs; i = next_char(i)) {
         const TEXT an = arg_name(arguments[i]);
         const LEN_EXPR len = len_expr(arguments[i]);
         out(outfd, "        ", an, "_desc.dsc$w_length = ", len.before, len.name, len.after, ";\n");
         out(outfd, "        ", an, "_desc.dsc$a_pointer = ", an, ";\n");
     }
-    out(outfd, "#   endif\n");
-    out(outfd, "#   ifdef unicos\n");
+    out(outfd, "#   endif\n",
+        "#   ifdef unicos\n");
     for (int i = next_char(-1); i < nargs; i = next_char(i)) {
         const TEXT an = arg_name(arguments[i]);
         const LEN_EXPR len = len_expr(arguments[i]);
         out(outfd, "        ", an, "_fcd = _cptofcd(", an, ",", len.before, len.name, len.after, ");\n");
     }
-    out(outfd, "#   endif\n", "\n");
-
-    // S5: the call branches
-    out(outfd, "#   ifdef vms\n");
+    out(outfd, "#   endif\n",
+        "\n",
+        // S5: the call branches
+        "#   ifdef vms\n");
     f77_call(BR_VMS, ret, fname);
-    out(outfd, "#   else\n", "#   ifdef unicos\n");
+    out(outfd, "#   else\n",
+        "#   ifdef unicos\n");
     f77_call(BR_UNICOS, ret, fname);
-    out(outfd, "#   else\n", "#   ifdef ST_BY_EXTRA_LEN\n");
+    out(outfd, "#   else\n",
+        "#   ifdef ST_BY_EXTRA_LEN\n");
     f77_call(BR_EXTRA_LEN, ret, fname);
-    out(outfd, "#   else\n");
-    out(outfd, "        error tarnvox: No way to generate wrappers;\n");
-    out(outfd, "#   endif\n", "#   endif\n", "#   endif\n");
-
-    // S6: the end
-    out(outfd, "}\n", "\n");
-    out(outfd, "# undef ", fname, "_NAME\n", "\n");
+    out(outfd, "#   else\n",
+        "        error tarnvox: No way to generate wrappers;\n",
+        "#   endif\n",
+        "#   endif\n",
+        "#   endif\n",
+        // S6: the end
+        "}\n",
+        "\n",
+        "# undef ", fname, "_NAME\n",
+        "\n");
 }
 
 /* ---- C-definition emitter: Fortran calls a C function ---- */
@@ -746,26 +758,32 @@ void write_wrapper_cdef(int type, char *name)
     // case form is written before the next conversion is made.
     out(hfd, "# ifdef ");
     const TEXT lname = {downcase(name), fname.n}; // a case form is as long as the name
-    out(hfd, lname, "\n# undef ", lname, "\n# endif\n");
-    out(hfd, "# define ", lname, " ");
+    out(hfd, lname, "\n# undef ", lname, "\n# endif\n",
+        "# define ", lname, " ");
     const TEXT uname = {upcase(name), fname.n}; // stays in upcase's buffer for S2
-    out(hfd, uname, "_WRAP\n");
-    out(hfd, "# ifdef ", uname, "\n# undef ", uname, "\n# endif\n");
-    out(hfd, "# define ", uname, " ", uname, "_WRAP\n\n");
+    out(hfd, uname, "_WRAP\n",
+        "# ifdef ", uname, "\n# undef ", uname, "\n# endif\n",
+        "# define ", uname, " ", uname, "_WRAP\n\n");
 
     // S1: the C prototype; an empty list is "void"
     write_declaration(outfd, rtype, fname, lit("("), lit("void"));
 
     // S2: the wrapper's external name
-    out(outfd, "#ifdef APPEND_FOR\n", "#   define ", fname, "_WN ", fname, "_wrap_\n");
-    out(outfd, "#else\n", "#ifdef unicos\n", "#   define ", fname, "_WN ", uname, "_WRAP\n");
-    out(outfd, "#else\n", "#   define ", fname, "_WN ", fname, "_wrap\n");
-    out(outfd, "#endif\n", "#endif\n", "\n");
-
-    // S3: the wrapper head, one parameter list per branch
-    out(outfd, "#ifdef vms\n");
+    out(outfd, "#ifdef APPEND_FOR\n",
+        "#   define ", fname, "_WN ", fname, "_wrap_\n",
+        "#else\n",
+        "#ifdef unicos\n",
+        "#   define ", fname, "_WN ", uname, "_WRAP\n",
+        "#else\n",
+        "#   define ", fname, "_WN ", fname, "_wrap\n",
+        "#endif\n",
+        "#endif\n",
+        "\n",
+        // S3: the wrapper head, one parameter list per branch
+        "#ifdef vms\n");
     cdef_head(BR_VMS, rtype, fname);
-    out(outfd, "#else\n", "#ifdef unicos\n");
+    out(outfd, "#else\n",
+        "#ifdef unicos\n");
     cdef_head(BR_UNICOS, rtype, fname);
     for (int i = 0; i < nargs; i++) {
         const ARG_ENTRY &a = arguments[i];
@@ -773,19 +791,25 @@ void write_wrapper_cdef(int type, char *name)
         if (!f.skip)
             out(outfd, "    ", f.typed ? type_text(a.type) : NO_TEXT, f.before, arg_name(a), ";\n");
     }
-    out(outfd, "#else\n", "#ifdef ST_BY_EXTRA_LEN\n");
+    out(outfd, "#else\n",
+        "#ifdef ST_BY_EXTRA_LEN\n");
     cdef_head(BR_EXTRA_LEN, rtype, fname);
-    out(outfd, "#else\n");
-    out(outfd, "    error tarnvox: No way to generate c definition wrappers;\n");
-    out(outfd, "#endif\n", "#endif\n", "#endif\n");
-
-    // S4: the body, one call per branch
-    out(outfd, "{\n");
-    out(outfd, "#   ifdef vms\n");
+    out(outfd, "#else\n",
+        "    error tarnvox: No way to generate c definition wrappers;\n",
+        "#endif\n",
+        "#endif\n",
+        "#endif\n",
+        // S4: the body, one call per branch
+        "{\n",
+        "#   ifdef vms\n");
     cdef_call(BR_VMS, ret, fname);
-    out(outfd, "#   else\n", "#   ifdef unicos\n");
+    out(outfd, "#   else\n",
+        "#   ifdef unicos\n");
     cdef_call(BR_UNICOS, ret, fname);
     out(outfd, "#   else\n");
     cdef_call(BR_EXTRA_LEN, ret, fname);
-    out(outfd, "#   endif\n", "#   endif\n", "}\n", "\n");
+    out(outfd, "#   endif\n",
+        "#   endif\n",
+        "}\n",
+        "\n");
 }
