@@ -32,6 +32,11 @@ int yydebug;
 ARG_ENTRY arguments[MAX_ARGS];
 int nargs;
 
+// The indexes of the character arguments (entries of type CHAR, size
+// variables or not) in table order, found with the size-variable links.
+static int char_args[MAX_ARGS];
+static int nchars;
+
 static std::string h_name_store; // storage of h_name for the run
 static bool write_failed;        // an output was lost; the run must fail
 
@@ -273,20 +278,35 @@ int size_var_index(const char *varst)
     return -1;
 }
 
+static ARG_KIND kind_of(const ARG_ENTRY &a)
+{
+    if (a.size_for != -1)
+        return SIZE_VARIABLE;
+    if (a.type == CHAR)
+        return a.is_ptr ? CHAR_POINTER : CHAR_VALUE;
+    return a.is_ptr ? POINTER_ARGUMENT : VALUE_ARGUMENT;
+}
+
 // Links every character argument and its size variable both ways: the size
 // variable's size_for, and the character argument's len_var, which the
-// emitters use for its length.
+// emitters use for its length. Then, with every link known, sets what the
+// emitters need of each entry on every list: its kind, and the list of the
+// character arguments.
 void mark_size_variables()
 {
+    nchars = 0;
     for (int i = 0; i < nargs; i++) {
         ARG_ENTRY &a = arguments[i];
         if (a.type != CHAR)
             continue;
+        char_args[nchars++] = i;
         int k = size_var_index(a.var_name);
         a.len_var = k;
         if (k >= 0)
             arguments[k].size_for = i;
     }
+    for (int i = 0; i < nargs; i++)
+        arguments[i].kind = kind_of(arguments[i]);
 }
 
 void check_ptr_types()
@@ -463,19 +483,6 @@ static void write_declaration(STREAM *s, TEXT rtype, TEXT fname, TEXT open, TEXT
     out(s, ");\n\n");
 }
 
-// The kinds of table entry, tested in this order: a size variable is one
-// whatever its type. ORDER KINDS: the rows of the item tables below.
-enum ARG_KIND { SIZE_VARIABLE, CHAR_POINTER, CHAR_VALUE, POINTER_ARGUMENT, VALUE_ARGUMENT, NKINDS };
-
-static ARG_KIND kind_of(const ARG_ENTRY &a)
-{
-    if (a.size_for != -1)
-        return SIZE_VARIABLE;
-    if (a.type == CHAR)
-        return a.is_ptr ? CHAR_POINTER : CHAR_VALUE;
-    return a.is_ptr ? POINTER_ARGUMENT : VALUE_ARGUMENT;
-}
-
 // The platform branches of the wrapper heads and calls, in the order the
 // generated code tests them. ORDER BRANCHES: the columns of the item tables.
 // The third serves ST_BY_EXTRA_LEN; in C-definition calls also every other
@@ -529,22 +536,12 @@ static void write_item(LIST &l, const ITEM_FORM &f, const ARG_ENTRY &a)
         f.sized ? arg_name(arguments[a.size_for]) : arg_name(a), f.after);
 }
 
-// The index of the first character argument after entry i (an entry of type
-// CHAR, whether or not it is a size variable), or nargs: the loop
-// `for (i = next_char(-1); i < nargs; i = next_char(i))` visits each.
-static int next_char(int i)
-{
-    while (++i < nargs && arguments[i].type != CHAR) {
-    }
-    return i;
-}
-
 // Writes every entry of the table as an item of list `l`, in the form that
 // `forms` gives its kind in branch `br`.
 static void write_items(LIST &l, const ITEM_FORM (&forms)[NKINDS][NBRANCHES], BRANCH br)
 {
     for (int i = 0; i < nargs; i++)
-        write_item(l, forms[kind_of(arguments[i])][br], arguments[i]);
+        write_item(l, forms[arguments[i].kind][br], arguments[i]);
 }
 
 /* ---- Fortran-definition emitter: C calls a Fortran routine ---- */
@@ -581,8 +578,8 @@ static void f77_call(BRANCH br, TEXT ret, TEXT fname)
     LIST l = {outfd, B, 0};
     write_items(l, f77_call_items, br);
     if (br == BR_EXTRA_LEN)
-        for (int i = next_char(-1); i < nargs; i = next_char(i)) {
-            const LEN_EXPR len = len_expr(arguments[i]);
+        for (int c = 0; c < nchars; c++) {
+            const LEN_EXPR len = len_expr(arguments[char_args[c]]);
             next_item(l);
             out(outfd, len.before, len.name, len.after);
         }
@@ -642,27 +639,27 @@ void write_wrapper_f77def(int type, char *name)
         // then their setup
         "{\n",
         "#   ifdef vms\n");
-    for (int i = next_char(-1); i < nargs; i = next_char(i))
-        out(outfd, "        struct dsc$descriptor_s ", arg_name(arguments[i]),
+    for (int c = 0; c < nchars; c++)
+        out(outfd, "        struct dsc$descriptor_s ", arg_name(arguments[char_args[c]]),
             "_desc = { 0, DSC$K_DTYPE_T, DSC$K_CLASS_S, 0};\n");
     out(outfd, "#   endif\n",
         "#   ifdef unicos\n");
-    for (int i = next_char(-1); i < nargs; i = next_char(i))
-        out(outfd, "        _fcd ", arg_name(arguments[i]), "_fcd;\n");
+    for (int c = 0; c < nchars; c++)
+        out(outfd, "        _fcd ", arg_name(arguments[char_args[c]]), "_fcd;\n");
     out(outfd, "#   endif\n",
         "\n",
         "#   ifdef vms\n");
-    for (int i = next_char(-1); i < nargs; i = next_char(i)) {
-        const TEXT an = arg_name(arguments[i]);
-        const LEN_EXPR len = len_expr(arguments[i]);
-        out(outfd, "        ", an, "_desc.dsc$w_length = ", len.before, len.name, len.after, ";\n");
-        out(outfd, "        ", an, "_desc.dsc$a_pointer = ", an, ";\n");
+    for (int c = 0; c < nchars; c++) {
+        const TEXT an = arg_name(arguments[char_args[c]]);
+        const LEN_EXPR len = len_expr(arguments[char_args[c]]);
+        out(outfd, "        ", an, "_desc.dsc$w_length = ", len.before, len.name, len.after, ";\n",
+            "        ", an, "_desc.dsc$a_pointer = ", an, ";\n");
     }
     out(outfd, "#   endif\n",
         "#   ifdef unicos\n");
-    for (int i = next_char(-1); i < nargs; i = next_char(i)) {
-        const TEXT an = arg_name(arguments[i]);
-        const LEN_EXPR len = len_expr(arguments[i]);
+    for (int c = 0; c < nchars; c++) {
+        const TEXT an = arg_name(arguments[char_args[c]]);
+        const LEN_EXPR len = len_expr(arguments[char_args[c]]);
         out(outfd, "        ", an, "_fcd = _cptofcd(", an, ",", len.before, len.name, len.after, ");\n");
     }
     out(outfd, "#   endif\n",
@@ -730,9 +727,9 @@ static void cdef_head(BRANCH br, TEXT rtype, TEXT fname)
     LIST l = {outfd, W, 0};
     write_items(l, cdef_head_items, br);
     if (br == BR_EXTRA_LEN)
-        for (int i = next_char(-1); i < nargs; i = next_char(i)) {
+        for (int c = 0; c < nchars; c++) {
             next_item(l);
-            out(outfd, "int ", arg_name(arguments[i]), "_size");
+            out(outfd, "int ", arg_name(arguments[char_args[c]]), "_size");
         }
     out(outfd, ")\n");
 }
@@ -787,7 +784,7 @@ void write_wrapper_cdef(int type, char *name)
     cdef_head(BR_UNICOS, rtype, fname);
     for (int i = 0; i < nargs; i++) {
         const ARG_ENTRY &a = arguments[i];
-        const ITEM_FORM &f = cdef_unicos_decls[kind_of(a)];
+        const ITEM_FORM &f = cdef_unicos_decls[a.kind];
         if (!f.skip)
             out(outfd, "    ", f.typed ? type_text(a.type) : NO_TEXT, f.before, arg_name(a), ";\n");
     }
