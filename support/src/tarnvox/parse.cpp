@@ -170,9 +170,15 @@ struct parse_tables {
 };
 static constexpr parse_tables tables;
 
+// The class of a token code; every code outside the table is class 0.
+static int class_of_token(int token)
+{
+    return token >= 0 && token < NTOKENS ? tables.token_class[token] : (int)TC_NONE;
+}
+
 static int action_of(int state, int token)
 {
-    return token >= 0 && token < NTOKENS ? tables.action[state][tables.token_class[token]] : 0;
+    return tables.action[state][class_of_token(token)];
 }
 
 // Names of the token codes for the trace; every other code is illegal-symbol.
@@ -211,6 +217,7 @@ __attribute__((format(printf, 1, 2))) static void trace(const char *fmt, ...)
 struct DRIVER {
     int sp;        // index of the top entry of yyss and yyvs
     int token;     // token in hand, -1 for none
+    int cls;       // its class, looked up once however many states it meets
     YYSTYPE value; // its value
     bool tracing;  // the trace is on (YYDEBUG)
 };
@@ -288,6 +295,7 @@ static void read_token(DRIVER &d, int state)
     d.token = yylex();
     if (d.token < 0)
         d.token = 0;
+    d.cls = class_of_token(d.token);
     d.value = yylval;
     trace_read(d, state, d.token);
 }
@@ -326,7 +334,7 @@ int yyparse()
     if (env && *env >= '0' && *env <= '9')
         yydebug = *env - '0';
 
-    DRIVER d = {0, -1, YYSTYPE{0}, yydebug != 0};
+    DRIVER d = {0, -1, TC_NONE, YYSTYPE{0}, yydebug != 0};
     recovering = false;
     yyss[0] = 0;
     yyvs[0].ival = 0;
@@ -337,7 +345,7 @@ int yyparse()
         if (rule == 0) {
             if (d.token < 0)
                 read_token(d, state);
-            const int action = action_of(state, d.token);
+            const int action = tables.action[state][d.cls];
             if (action > 0) {
                 trace_shift(d, state, action);
                 if (!push(d, action, d.value))
