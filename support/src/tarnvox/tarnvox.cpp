@@ -449,12 +449,15 @@ struct LIST {
     int argsout;
 };
 
-// Starts the next item of a list: the separator comes before every item but
-// the first.
-static void next_item(LIST &l)
+// Writes the pieces as the next item of a list, the separator before every
+// item but the first.
+template <typename... Pieces>
+static void item_out(LIST &l, const Pieces &...pieces)
 {
     if (l.argsout++ > 0)
-        out(l.s, ",\n", BLANKS{l.indent});
+        out(l.s, ",\n", BLANKS{l.indent}, pieces...);
+    else
+        out(l.s, pieces...);
 }
 
 // Every entry of the table as declared, with its C type: "F77_REAL *x, int n".
@@ -462,8 +465,7 @@ static void write_params(LIST l)
 {
     for (int i = 0; i < nargs; i++) {
         const ARG_ENTRY &a = arguments[i];
-        next_item(l);
-        out(l.s, type_text(a.type), " ", a.is_ptr ? lit("*") : NO_TEXT, arg_name(a));
+        item_out(l, type_text(a.type), " ", a.is_ptr ? lit("*") : NO_TEXT, arg_name(a));
     }
 }
 
@@ -531,9 +533,8 @@ static void write_item(LIST &l, const ITEM_FORM &f, const ARG_ENTRY &a)
 {
     if (f.skip)
         return;
-    next_item(l);
-    out(l.s, f.typed ? type_text(a.type) : NO_TEXT, f.before,
-        f.sized ? arg_name(arguments[a.size_for]) : arg_name(a), f.after);
+    item_out(l, f.typed ? type_text(a.type) : NO_TEXT, f.before,
+             f.sized ? arg_name(arguments[a.size_for]) : arg_name(a), f.after);
 }
 
 // Writes every entry of the table as an item of list `l`, in the form that
@@ -580,8 +581,7 @@ static void f77_call(BRANCH br, TEXT ret, TEXT fname)
     if (br == BR_EXTRA_LEN)
         for (int c = 0; c < nchars; c++) {
             const LEN_EXPR len = len_expr(arguments[char_args[c]]);
-            next_item(l);
-            out(outfd, len.before, len.name, len.after);
+            item_out(l, len.before, len.name, len.after);
         }
     out(outfd, ");\n");
 }
@@ -622,10 +622,8 @@ void write_wrapper_f77def(int type, char *name)
     out(outfd, "#ifdef unicos\n");
     const size_t W = out(outfd, "    ", rtype, " ", fname, "_wrap("); // names align under "("
     LIST names = {outfd, W, 0};
-    for (int i = 0; i < nargs; i++) {
-        next_item(names);
-        out(outfd, arg_name(arguments[i]));
-    }
+    for (int i = 0; i < nargs; i++)
+        item_out(names, arg_name(arguments[i]));
     out(outfd, ")\n");
     for (int i = 0; i < nargs; i++) {
         const ARG_ENTRY &a = arguments[i];
@@ -727,10 +725,8 @@ static void cdef_head(BRANCH br, TEXT rtype, TEXT fname)
     LIST l = {outfd, W, 0};
     write_items(l, cdef_head_items, br);
     if (br == BR_EXTRA_LEN)
-        for (int c = 0; c < nchars; c++) {
-            next_item(l);
-            out(outfd, "int ", arg_name(arguments[char_args[c]]), "_size");
-        }
+        for (int c = 0; c < nchars; c++)
+            item_out(l, "int ", arg_name(arguments[char_args[c]]), "_size");
     out(outfd, ")\n");
 }
 
