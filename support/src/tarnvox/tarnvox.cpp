@@ -278,6 +278,67 @@ int size_var_index(const char *varst)
     return -1;
 }
 
+// The names of the current table, hashed, for the size-variable links and
+// the duplicate check: one look-up per entry instead of a walk of the table
+// per entry, which long lists made the largest cost of a prototype. Each
+// slot in use holds the first entry, in table order, with its name. A slot
+// is in use when its stamp is the current table's, so the slots are never
+// cleared between prototypes.
+struct NAME_SLOT {
+    unsigned stamp;
+    int entry;
+};
+static const size_t NAME_SLOTS = 2 * MAX_ARGS; // a power of two, never full
+static NAME_SLOT name_slots[NAME_SLOTS];
+static unsigned name_stamp;  // the current table's stamp
+static bool names_repeat;    // some name stands twice in the current table
+
+// FNV-1a, continued from h over n bytes.
+static size_t name_hash(size_t h, const char *s, size_t n)
+{
+    for (size_t i = 0; i < n; i++)
+        h = (h ^ (unsigned char)s[i]) * 1099511628211u;
+    return h;
+}
+
+// The slot of the name `s` (n bytes) followed by `suffix` (m bytes): the
+// one in use for it, or the free slot where it would go.
+static NAME_SLOT &name_slot(const char *s, size_t n, const char *suffix, size_t m)
+{
+    const size_t h = name_hash(name_hash(14695981039346656037u, s, n), suffix, m);
+    for (size_t k = h & (NAME_SLOTS - 1);; k = (k + 1) & (NAME_SLOTS - 1)) {
+        NAME_SLOT &slot = name_slots[k];
+        if (slot.stamp != name_stamp)
+            return slot;
+        const ARG_ENTRY &e = arguments[slot.entry];
+        if (e.name_len == n + m && memcmp(e.var_name, s, n) == 0 &&
+            memcmp(e.var_name + n, suffix, m) == 0)
+            return slot;
+    }
+}
+
+// Hashes the names of the current table, notes whether one repeats, and
+// lists the character arguments.
+static void hash_names()
+{
+    if (++name_stamp == 0) { // after 2^32 tables: no slot may look in use
+        memset(name_slots, 0, sizeof name_slots);
+        name_stamp = 1;
+    }
+    names_repeat = false;
+    nchars = 0;
+    for (int i = 0; i < nargs; i++) {
+        const ARG_ENTRY &a = arguments[i];
+        NAME_SLOT &slot = name_slot(a.var_name, a.name_len, "", 0);
+        if (slot.stamp == name_stamp)
+            names_repeat = true;
+        else
+            slot = {name_stamp, i};
+        if (a.type == CHAR)
+            char_args[nchars++] = i;
+    }
+}
+
 static ARG_KIND kind_of(const ARG_ENTRY &a)
 {
     if (a.size_for != -1)
@@ -289,18 +350,18 @@ static ARG_KIND kind_of(const ARG_ENTRY &a)
 
 // Links every character argument and its size variable both ways: the size
 // variable's size_for, and the character argument's len_var, which the
-// emitters use for its length. Then, with every link known, sets what the
-// emitters need of each entry on every list: its kind, and the list of the
-// character arguments.
+// emitters use for its length. The size variable is the one size_var_index
+// finds, the first entry named after the argument with "_size", here found
+// by its hash; where two character arguments have one name, the later one
+// keeps the link. Then, with every link known, sets each entry's kind.
 void mark_size_variables()
 {
-    nchars = 0;
-    for (int i = 0; i < nargs; i++) {
+    hash_names();
+    for (int c = 0; c < nchars; c++) {
+        const int i = char_args[c];
         ARG_ENTRY &a = arguments[i];
-        if (a.type != CHAR)
-            continue;
-        char_args[nchars++] = i;
-        int k = size_var_index(a.var_name);
+        const NAME_SLOT &slot = name_slot(a.var_name, a.name_len, "_size", 5);
+        const int k = slot.stamp == name_stamp ? slot.entry : -1;
         a.len_var = k;
         if (k >= 0)
             arguments[k].size_for = i;
@@ -334,8 +395,12 @@ void check_ptr_types()
     }
 }
 
+// Reports every pair of entries with one name, in table order. Only a table
+// in which mark_size_variables saw a name repeat is walked pair by pair.
 void check_for_duplicates()
 {
+    if (!names_repeat)
+        return;
     for (int i = 0; i < nargs; i++)
         for (int j = i + 1; j < nargs; j++)
             if (arguments[i].var_name[0] == arguments[j].var_name[0] &&
