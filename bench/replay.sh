@@ -77,6 +77,16 @@ for count in 1000 1023 1024 1025 1500; do
         print ");"
     }' >"$work/in/many_$count"
 done
+# repeated names and size variables in long lists: every pair reported, the
+# first size variable of a name linked, the later of two same-named char
+# arguments keeping the link
+awk 'BEGIN {
+    printf "int dups("
+    for (i = 0; i < 300; i++) printf "%schar *s%d, int s%d_size, F77_REAL *r%d", (i ? ", " : ""), i % 7, i % 5, i % 11
+    print ");"
+    print "void twice(char *a, int a_size, char *a, int a_size, F77_INTEGER *a_size);"
+    print "void late(int b_size, char *b, char *c, int c_size, int c_size);"
+}' >"$work/in/repeats"
 # output that crosses the 128 KiB block at many places: one long list
 awk 'BEGIN { for (k = 0; k < 40; k++) { printf "int g%d(", k; for (i = 0; i < 300 + k; i++) printf "%sint a%d", (i ? ", " : ""), i; print ");" } }' >"$work/in/blockedge"
 printf 'int f(void);' >"$work/in/no_newline"
