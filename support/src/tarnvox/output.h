@@ -88,6 +88,7 @@ inline char *copy_piece(char *p, const char (&s)[N])
     memcpy(p, s, N - 1);
     return p + N - 1;
 }
+
 // Copies a text of any length. Most pieces are names and type words of a
 // few bytes, for which a call of memcpy costs more than the copy: up to 16
 // bytes are copied in line as two loads and two stores that may overlap,
