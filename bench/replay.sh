@@ -2,7 +2,7 @@
 # Replays many inputs through two tarnvox binaries and compares everything
 # they do, byte for byte: exit status, standard output, standard error and
 # every file each run writes. For changes that must not change one byte of
-# what tarnvox writes (speed work); not part of the tests or of CI.
+# what tarnvox writes (speed work); neither the tests nor CI run it.
 #
 #     bash bench/replay.sh OLD_TARNVOX NEW_TARNVOX [JOBS]
 #
