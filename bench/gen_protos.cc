@@ -1,9 +1,12 @@
-// gen_protos: writes COUNT varied prototypes for tarnvox to standard output.
+// gen_protos: writes COUNT prototypes for tarnvox to standard output.
 //
-//     gen_protos COUNT [SEED]
+//     gen_protos COUNT [SEED [MIX]]
 //
-// The same COUNT and SEED always give the same bytes. Every prototype is one
-// that tarnvox accepts without a message in both -f and -c mode:
+// MIX is `varied` (the default) or `small`. The same COUNT, SEED and MIX
+// always give the same bytes. Every prototype is one that tarnvox accepts
+// without a message in both -f and -c mode.
+//
+// The varied mix:
 //
 //  - return types: none, void, int, float, F77_LOGICAL, F77_REAL,
 //    F77_INTEGER, F77_POINTER (double, char and F77_DOUBLE cannot be
@@ -22,6 +25,13 @@
 //  - blanks, tabs and newlines of every mix between tokens, and comments
 //    between tokens and on lines of their own. A comment runs from its first
 //    '*' to the next '/', so comment text holds neither '*' nor '/'.
+//
+// The small mix, the common case of a library's prototype file: one
+// prototype a line, written plainly ("int f(F77_REAL *x, int n);"), with
+// the return types above and 0 to 6 arguments of all ten types, pointers as
+// above; a char argument gets its size variable right behind it about every
+// other time (not counted in the 6). A comment line stands before every
+// 50th line.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -315,6 +325,37 @@ void between_prototypes()
     }
 }
 
+// One prototype of the small mix, on a line of its own.
+void small_prototype(unsigned long index)
+{
+    if (index % 49 == 0)
+        put("/* a comment line between the prototypes */\n");
+    make_function_name(index);
+    unsigned r = pick(8);
+    if (r > 0) {
+        put(return_types[r - 1]);
+        put(" ");
+    }
+    put(name_buf.c_str());
+    put("(");
+    unsigned n = pick(7);
+    for (unsigned i = 0; i < n; i++) {
+        if (i > 0)
+            put(", ");
+        const char *type = one_of(arg_types);
+        std::string name = one_of(arg_words) + std::to_string(i);
+        put(type);
+        put(needs_pointer(type) || chance(50) ? " *" : " ");
+        put(name.c_str());
+        if (!strcmp(type, "char") && chance(50)) {
+            put(chance(50) ? ", int " : ", F77_INTEGER ");
+            put(name.c_str());
+            put("_size");
+        }
+    }
+    put(");\n");
+}
+
 void prototype(unsigned long index)
 {
     unsigned l = pick(10);
@@ -385,8 +426,8 @@ void prototype(unsigned long index)
 
 int main(int argc, char **argv)
 {
-    if (argc < 2 || argc > 3) {
-        fprintf(stderr, "usage: gen_protos COUNT [SEED]\n");
+    if (argc < 2 || argc > 4) {
+        fprintf(stderr, "usage: gen_protos COUNT [SEED [MIX]]\n");
         return 2;
     }
     char *end;
@@ -403,12 +444,25 @@ int main(int argc, char **argv)
             return 2;
         }
     }
+    bool small = false;
+    if (argc == 4) {
+        if (!strcmp(argv[3], "small")) {
+            small = true;
+        } else if (strcmp(argv[3], "varied") != 0) {
+            fprintf(stderr, "gen_protos: mix %s is neither varied nor small\n", argv[3]);
+            return 2;
+        }
+    }
     rng_state = seed;
     out.reserve(1 << 21);
     put("/* generated prototypes for measuring tarnvox */\n");
     for (unsigned long i = 0; i < count; i++) {
-        prototype(i);
-        between_prototypes();
+        if (small) {
+            small_prototype(i);
+        } else {
+            prototype(i);
+            between_prototypes();
+        }
         if (out.size() >= (1 << 20))
             flush_out();
     }

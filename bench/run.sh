@@ -206,7 +206,7 @@ row() {
     local ratio verdict
     ratio=$(awk -v a="$2" -v b="$3" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
     verdict=$(awk -v a="$2" -v b="$3" -v t="$5" 'BEGIN { print (a <= t * b ? "meets" : "misses") }')
-    rows+=("$(printf '%-44s %10.2f %10.2f %6sx %10s  %-24s %s' "$1" \
+    rows+=("$(printf '%-52s %10.2f %10.2f %6sx %10s  %-24s %s' "$1" \
         "$(awk -v s="$2" 'BEGIN { print s * 1000 }')" "$(awk -v s="$3" 'BEGIN { print s * 1000 }')" \
         "$ratio" "$4" "<= ${5}x baseline" "$verdict")")
 }
@@ -254,7 +254,7 @@ pair() {
 }
 
 sizes=()
-note_size() { sizes+=("$(printf '%-44s %s' "$1" "$2")"); }
+note_size() { sizes+=("$(printf '%-52s %s' "$1" "$2")"); }
 
 cd "$work" || exit 1
 
@@ -290,9 +290,10 @@ pair "start-up: tarnvox -f, 1 prototype / cat" 1.5 "$startup_runs" startup_tool 
 rm -f one.*
 
 # ---------------------------------------------------------------- -f and -c
+# Two mixes of prototypes (bench/gen_protos.cc): the varied one, with long
+# lists, comments and odd layouts, and the small one, one plain prototype of
+# 0 to 6 arguments a line.
 need_space "$space_main" "tarnvox -f and -c on $protos prototypes"
-"$GEN" "$protos" "$seed" >main.proto
-note_size "input of -f/-c ($protos prototypes)" "$(size_of main.proto) bytes"
 
 # mode_tool MODE run|check: tarnvox MODE on main.proto. The first run's
 # output becomes the reference: every later run must write the same
@@ -309,7 +310,7 @@ mode_tool() {
             expect_wrappers "$m.c" "$protos"
             mv "$m.c" "ref_$m.c"
             mv "$m.h" "ref_$m.h"
-            note_size "output of -$m (source + header)" \
+            note_size "output of -$m, $mix mix (source + header)" \
                 "$(size_of "ref_$m.c") + $(size_of "ref_$m.h") bytes"
         else
             cmp -s "$m.c" "ref_$m.c" || abort "tarnvox -$m wrote another $m.c than in its first run"
@@ -334,10 +335,14 @@ f_tool() { mode_tool f "$@"; }
 f_base() { mode_base f "$@"; }
 c_tool() { mode_tool c "$@"; }
 c_base() { mode_base c "$@"; }
-pair "tarnvox -f, $protos prototypes / cat" 1.5 "$runs" f_tool f_base
-rm -f f.* ref_f.*
-pair "tarnvox -c, $protos prototypes / cat" 1.5 "$runs" c_tool c_base
-rm -f c.* ref_c.* main.proto
+for mix in varied small; do
+    "$GEN" "$protos" "$seed" "$mix" >main.proto
+    note_size "input of -f/-c, $mix mix ($protos prototypes)" "$(size_of main.proto) bytes"
+    pair "tarnvox -f, $protos prototypes, $mix mix / cat" 1.5 "$runs" f_tool f_base
+    rm -f f.* ref_f.*
+    pair "tarnvox -c, $protos prototypes, $mix mix / cat" 1.5 "$runs" c_tool c_base
+    rm -f c.* ref_c.* main.proto
+done
 
 # ---------------------------------------------------------------- -m
 need_space "$space_multi" "tarnvox -f -m on $multi_protos prototypes"
@@ -474,13 +479,13 @@ rss_case() {
 }
 rss_case rss1.proto 1 "$runs"
 rss1=$rss_max
-rows+=("$(printf '%-44s %10.2f %10s %7s %10s  %-24s %s' "tarnvox -f RSS: 1 prototype" \
+rows+=("$(printf '%-52s %10.2f %10s %7s %10s  %-24s %s' "tarnvox -f RSS: 1 prototype" \
     "$(awk -v s="$rss_t" 'BEGIN { print s * 1000 }')" - - "$rss1" "-" "-")")
 rss_case rssn.proto "$rss_protos" "$rss_runs"
 growth=$((rss_max - rss1))
 verdict=misses
 [ "$growth" -le 1024 ] && verdict=meets
-rows+=("$(printf '%-44s %10.2f %10s %7s %10s  %-24s %s' "tarnvox -f RSS: $rss_protos prototypes" \
+rows+=("$(printf '%-52s %10.2f %10s %7s %10s  %-24s %s' "tarnvox -f RSS: $rss_protos prototypes" \
     "$(awk -v s="$rss_t" 'BEGIN { print s * 1000 }')" - - "$rss_max" "<= 1 prototype + 1024" \
     "$verdict ($(printf '%+d' "$growth") KiB)")")
 rm -f rss1.proto rssn.proto
@@ -488,7 +493,7 @@ rm -f rss1.proto rssn.proto
 # ---------------------------------------------------------------- table
 echo
 echo "== Results (wall time: median; RSS: peak over the runs, KiB)"
-printf '%-44s %10s %10s %7s %10s  %-24s %s\n' case "tool ms" "base ms" ratio "RSS KiB" target result
+printf '%-52s %10s %10s %7s %10s  %-24s %s\n' case "tool ms" "base ms" ratio "RSS KiB" target result
 for r in "${rows[@]}"; do
     echo "$r"
 done

@@ -31,12 +31,15 @@ YYSTYPE yylval;
 char *yytext;
 int yyleng;
 
-static unsigned char inbuf[65536]; // block of input read ahead
+// Block of input read ahead, with a NUL after its last byte: the loops over
+// blanks and identifier characters stop at that byte without comparing the
+// position with the end, and look at the position once they have stopped.
+static unsigned char inbuf[65536 + 1];
 static size_t inpos, inlen;        // next byte, bytes in inbuf
 static bool ineof;                 // end of input seen; read no more
 static int pushed = EOF;           // the comment skipper's pushed-back character
 static std::string match;          // an identifier read across blocks
-static char tokbuf[16];            // text of a keyword, a character token or "/*"
+static char tokbuf[16];            // text of "/*"
 
 // Identifier texts. A prototype's texts are needed until it is dispatched or
 // discarded after an error; then lex_release_ids hands their room back, so
@@ -101,6 +104,7 @@ static int keyword_code(const char *t, size_t len)
 void lex_reset()
 {
     inpos = inlen = 0;
+    inbuf[0] = '\0';
     ineof = false;
     pushed = EOF;
     match.clear();
@@ -128,7 +132,8 @@ static bool fill()
     if (infd == nullptr)
         infd = std_in;
     inpos = 0;
-    inlen = fread(inbuf, 1, sizeof inbuf, infd->f);
+    inlen = fread(inbuf, 1, sizeof inbuf - 1, infd->f);
+    inbuf[inlen] = '\0';
     if (inlen == 0) {
         if (ferror(infd->f)) {
             fprintf(stderr, "tarnvox: unable to read prototype input: %s\n", strerror(errno));
@@ -151,37 +156,57 @@ static int yywrap()
     return 1;
 }
 
-// Sets the match state, yytext and yyleng. An identifier's text is its own
-// heap copy; any other text is copied into tokbuf.
-static void set_match(const char *text, size_t len, char *id_copy = nullptr)
-{
-    yyleng = (int)len;
-    if (id_copy) {
-        yytext = id_copy;
-        return;
+// The texts yytext shows for keywords and character tokens, made when the
+// program is compiled: a token's text is found, not copied.
+struct token_texts {
+    char keyword[NKEYWORDS][MAX_KEYWORD_LEN + 1];
+    char character[256][2];
+    constexpr token_texts() : keyword(), character()
+    {
+        for (int k = 0; k < NKEYWORDS; k++)
+            for (size_t i = 0; i < keywords[k].len; i++)
+                keyword[k][i] = keywords[k].spelling[i];
+        for (int c = 0; c < 256; c++)
+            character[c][0] = (char)c;
     }
-    memcpy(tokbuf, text, len);
-    tokbuf[len] = '\0';
-    yytext = tokbuf;
+};
+static token_texts texts; // not const: yytext is a char *
+
+// Sets yytext and yyleng.
+static void set_match(char *text, size_t len)
+{
+    yytext = text;
+    yyleng = (int)len;
 }
 
-// Character classes: 1 may start an identifier, 2 may only continue one.
+// Character classes. ORDER CLASSES: the identifier classes first, then the
+// classes the blank skipper steps over.
+enum { CH_OTHER, CH_ID_START, CH_ID_DIGIT, CH_BLANK, CH_NEWLINE };
 struct char_classes {
     unsigned char of[256];
     constexpr char_classes() : of()
     {
         for (int c = 0; c < 256; c++)
-            of[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$' ? 1
-                    : c >= '0' && c <= '9'                                                  ? 2
-                                                                                            : 0;
+            of[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$'
+                        ? CH_ID_START
+                    : c >= '0' && c <= '9' ? CH_ID_DIGIT
+                    : c == ' ' || c == '\t' ? CH_BLANK
+                    : c == '\n'            ? CH_NEWLINE
+                                           : CH_OTHER;
     }
 };
 static constexpr char_classes classes;
 
-// The end of the run of identifier characters in the block from p on.
+static bool is_id_char(unsigned char c)
+{
+    return classes.of[c] == CH_ID_START || classes.of[c] == CH_ID_DIGIT;
+}
+
+// The end of the run of identifier characters in the block from p on; the
+// NUL after the block ends every run.
 static size_t id_run_end(size_t p)
 {
-    while (p < inlen && classes.of[inbuf[p]] != 0)
+    while (is_id_char(inbuf[p]))
         p++;
     return p;
 }
@@ -205,7 +230,7 @@ static char *lex_strdup(const char *text, size_t len)
         s = id_blocks[id_block].get() + id_used;
         id_used += need;
     }
-    memcpy(s, text, len);
+    copy_text(s, text, len);
     s[len] = '\0';
     return s;
 }
@@ -294,28 +319,24 @@ static int identifier()
         len = match.size();
     }
     if (int code = keyword_code(text, len)) {
-        set_match(text, len);
+        set_match(texts.keyword[code - INT], len);
         yylval.ival = code;
         return code;
     }
     yylval.id = lex_strdup(text, len);
-    set_match(text, len, yylval.id);
+    set_match(yylval.id, len);
     return IDENTIFIER;
 }
 
 int yylex()
 {
     for (;;) {
-        // rules 13 and 14: blanks and newlines
+        // rules 13 and 14: blanks and newlines, up to the NUL after the
+        // block, where the next block is read
         for (;;) {
-            while (inpos < inlen) {
-                unsigned char b = inbuf[inpos];
-                if (b == '\n')
+            for (int k; (k = classes.of[inbuf[inpos]]) >= CH_BLANK; inpos++)
+                if (k == CH_NEWLINE)
                     newline();
-                else if (b != ' ' && b != '\t')
-                    break;
-                inpos++;
-            }
             if (inpos < inlen || !fill())
                 break;
         }
@@ -326,7 +347,8 @@ int yylex()
         const int c = inbuf[inpos++];
         // rule 1: a comment
         if (c == '/' && next_is('*')) {
-            set_match("/*", 2);
+            memcpy(tokbuf, "/*", 3);
+            set_match(tokbuf, 2);
             if (!skipcmnts()) {
                 yyerror("unterminated comment");
                 yywrap();
@@ -335,12 +357,11 @@ int yylex()
             continue;
         }
         // rules 2-12: keywords and identifiers
-        if (classes.of[c] == 1)
+        if (classes.of[c] == CH_ID_START)
             return identifier();
         // rule 15: any other character is a token of its own code; a NUL
         // gets a code of its own so that it is not taken as end of input
-        const char ch = (char)c;
-        set_match(&ch, 1);
+        set_match(texts.character[c], 1);
         const int code = c == 0 ? NUL_TOKEN : c;
         yylval.ival = code;
         return code;

@@ -11,6 +11,7 @@
 #ifndef OUTPUT_H
 #define OUTPUT_H
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -87,10 +88,39 @@ inline char *copy_piece(char *p, const char (&s)[N])
     memcpy(p, s, N - 1);
     return p + N - 1;
 }
+
+// Copies a text of any length. Most pieces are names and type words of a
+// few bytes, for which a call of memcpy costs more than the copy: up to 16
+// bytes are copied in line as two loads and two stores that may overlap,
+// reading and writing nothing outside the text's n bytes.
+inline void copy_text(char *d, const char *s, size_t n)
+{
+    if (n < 4) { // most often an empty piece of a list item
+        if (n > 0) {
+            d[0] = s[0];
+            d[n / 2] = s[n / 2];
+            d[n - 1] = s[n - 1];
+        }
+    } else if (n > 16) {
+        memcpy(d, s, n);
+    } else if (n >= 8) {
+        uint64_t a, b;
+        memcpy(&a, s, 8);
+        memcpy(&b, s + n - 8, 8);
+        memcpy(d, &a, 8);
+        memcpy(d + n - 8, &b, 8);
+    } else {
+        uint32_t a, b;
+        memcpy(&a, s, 4);
+        memcpy(&b, s + n - 4, 4);
+        memcpy(d, &a, 4);
+        memcpy(d + n - 4, &b, 4);
+    }
+}
+
 inline char *copy_piece(char *p, TEXT t)
 {
-    if (t.n > 0) // many pieces of a list item are empty; a call costs more
-        memcpy(p, t.s, t.n);
+    copy_text(p, t.s, t.n);
     return p + t.n;
 }
 inline char *copy_piece(char *p, BLANKS b)

@@ -170,9 +170,15 @@ struct parse_tables {
 };
 static constexpr parse_tables tables;
 
+// The class of a token code; every code outside the table is class 0.
+static int class_of_token(int token)
+{
+    return token >= 0 && token < NTOKENS ? tables.token_class[token] : (int)TC_NONE;
+}
+
 static int action_of(int state, int token)
 {
-    return token >= 0 && token < NTOKENS ? tables.action[state][tables.token_class[token]] : 0;
+    return tables.action[state][class_of_token(token)];
 }
 
 // Names of the token codes for the trace; every other code is illegal-symbol.
@@ -204,46 +210,58 @@ __attribute__((format(printf, 1, 2))) static void trace(const char *fmt, ...)
     out(std_out, text(line));
 }
 
+// The driver's state. yyparse keeps it in a record of its own that the
+// routines below take by reference: once they are compiled into yyparse,
+// the record lives in registers across the calls of the scanner and of the
+// actions, and a shift is a table load and a store.
+struct DRIVER {
+    int sp;        // index of the top entry of yyss and yyvs
+    int token;     // token in hand, -1 for none
+    int cls;       // its class, looked up once however many states it meets
+    YYSTYPE value; // its value
+    bool tracing;  // the trace is on (YYDEBUG)
+};
+
 // Trace lines, one fixed sentence per event.
-static void trace_read(int state, int token)
+static void trace_read(const DRIVER &d, int state, int token)
 {
-    if (yydebug)
+    if (d.tracing)
         trace("yydebug: state %d, reading %d (%s)\n", state, token, yyname(token));
 }
 
-static void trace_shift(int state, int target)
+static void trace_shift(const DRIVER &d, int state, int target)
 {
-    if (yydebug)
+    if (d.tracing)
         trace("yydebug: state %d, shifting to state %d\n", state, target);
 }
 
-static void trace_reduce(int state, int rule)
+static void trace_reduce(const DRIVER &d, int state, int rule)
 {
-    if (yydebug)
+    if (d.tracing)
         trace("yydebug: state %d, reducing by rule %d (%s)\n", state, rule, rules[rule].text);
 }
 
-static void trace_goto(int from, int to)
+static void trace_goto(const DRIVER &d, int from, int to)
 {
-    if (yydebug)
+    if (d.tracing)
         trace("yydebug: after reduction, shifting from state %d to state %d\n", from, to);
 }
 
-static void trace_error_shift(int state, int target)
+static void trace_error_shift(const DRIVER &d, int state, int target)
 {
-    if (yydebug)
+    if (d.tracing)
         trace("yydebug: state %d, error recovery shifting to state %d\n", state, target);
 }
 
-static void trace_error_pop(int state)
+static void trace_error_pop(const DRIVER &d, int state)
 {
-    if (yydebug)
+    if (d.tracing)
         trace("yydebug: error recovery discarding state %d\n", state);
 }
 
-static void trace_error_discard(int state, int token)
+static void trace_error_discard(const DRIVER &d, int state, int token)
 {
-    if (yydebug)
+    if (d.tracing)
         trace("yydebug: state %d, error recovery discards token %d (%s)\n", state, token,
               yyname(token));
 }
@@ -256,32 +274,30 @@ void yyerror(const char *s)
 
 static int yyss[YYSTACKSIZE];     // state stack
 static YYSTYPE yyvs[YYSTACKSIZE]; // value stack, in step with yyss
-static int yysp;                  // index of the top entry
-static int yychar;                // token in hand, -1 for none
-static YYSTYPE yychar_val;        // its value
 static bool recovering;           // between a syntax error and its closing ';'
 
-static bool push(int state, YYSTYPE value)
+static bool push(DRIVER &d, int state, YYSTYPE value)
 {
-    if (yysp + 1 >= YYSTACKSIZE) {
+    if (d.sp + 1 >= YYSTACKSIZE) {
         yyerror("parser stack overflow");
         return false;
     }
-    yysp++;
-    yyss[yysp] = state;
-    yyvs[yysp] = value;
+    d.sp++;
+    yyss[d.sp] = state;
+    yyvs[d.sp] = value;
     return true;
 }
 
 // Takes the next token in hand, read in `state`; a negative code counts as
 // the end of input.
-static void read_token(int state)
+static void read_token(DRIVER &d, int state)
 {
-    yychar = yylex();
-    if (yychar < 0)
-        yychar = 0;
-    yychar_val = yylval;
-    trace_read(state, yychar);
+    d.token = yylex();
+    if (d.token < 0)
+        d.token = 0;
+    d.cls = class_of_token(d.token);
+    d.value = yylval;
+    trace_read(d, state, d.token);
 }
 
 // Runs the action of a rule over the values of its right side, v[1]..v[len].
@@ -318,25 +334,23 @@ int yyparse()
     if (env && *env >= '0' && *env <= '9')
         yydebug = *env - '0';
 
-    yychar = -1;
-    yychar_val = YYSTYPE{0};
+    DRIVER d = {0, -1, TC_NONE, YYSTYPE{0}, yydebug != 0};
     recovering = false;
-    yysp = 0;
     yyss[0] = 0;
     yyvs[0].ival = 0;
 
     for (;;) {
-        int state = yyss[yysp];
+        int state = yyss[d.sp];
         int rule = yydefred[state];
         if (rule == 0) {
-            if (yychar < 0)
-                read_token(state);
-            const int action = action_of(state, yychar);
+            if (d.token < 0)
+                read_token(d, state);
+            const int action = tables.action[state][d.cls];
             if (action > 0) {
-                trace_shift(state, action);
-                if (!push(action, yychar_val))
+                trace_shift(d, state, action);
+                if (!push(d, action, d.value))
                     return 1;
-                yychar = -1;
+                d.token = -1;
                 continue;
             }
             if (action < 0) {
@@ -347,50 +361,50 @@ int yyparse()
                 yyerror("syntax error");
                 recovering = true;
                 for (;;) {
-                    int top = yyss[yysp];
+                    int top = yyss[d.sp];
                     int to = action_of(top, YYERRCODE);
                     if (to > 0) {
-                        trace_error_shift(top, to);
-                        if (!push(to, yychar_val))
+                        trace_error_shift(d, top, to);
+                        if (!push(d, to, d.value))
                             return 1;
                         break;
                     }
-                    trace_error_pop(top);
-                    if (yysp == 0)
+                    trace_error_pop(d, top);
+                    if (d.sp == 0)
                         return 1;
-                    yysp--;
+                    d.sp--;
                 }
                 continue;
             } else {
                 // Still skipping a faulty prototype: throw the token away.
-                if (yychar == 0)
+                if (d.token == 0)
                     return 1;
-                trace_error_discard(state, yychar);
-                yychar = -1;
+                trace_error_discard(d, state, d.token);
+                d.token = -1;
                 continue;
             }
         }
 
-        trace_reduce(state, rule);
+        trace_reduce(d, state, rule);
         int len = rules[rule].len;
-        reduce_action(rule, &yyvs[yysp - len]);
-        YYSTYPE value = len > 0 ? yyvs[yysp - len + 1] : YYSTYPE{0};
-        yysp -= len;
-        int uncovered = yyss[yysp];
+        reduce_action(rule, &yyvs[d.sp - len]);
+        YYSTYPE value = len > 0 ? yyvs[d.sp - len + 1] : YYSTYPE{0};
+        d.sp -= len;
+        int uncovered = yyss[d.sp];
         int lhs = rules[rule].lhs;
         if (uncovered == 0 && lhs == NT_PROTOTYPES) {
-            trace_goto(0, YYFINAL);
-            if (!push(YYFINAL, value))
+            trace_goto(d, 0, YYFINAL);
+            if (!push(d, YYFINAL, value))
                 return 1;
-            if (yychar < 0)
-                read_token(YYFINAL);
-            if (yychar == 0)
+            if (d.token < 0)
+                read_token(d, YYFINAL);
+            if (d.token == 0)
                 return 0;
             continue;
         }
         int to = tables.go[uncovered][lhs];
-        trace_goto(uncovered, to);
-        if (!push(to, value))
+        trace_goto(d, uncovered, to);
+        if (!push(d, to, value))
             return 1;
     }
 }

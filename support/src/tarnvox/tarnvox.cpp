@@ -32,6 +32,11 @@ int yydebug;
 ARG_ENTRY arguments[MAX_ARGS];
 int nargs;
 
+// The indexes of the character arguments (entries of type CHAR, size
+// variables or not) in table order, found with the size-variable links.
+static int char_args[MAX_ARGS];
+static int nchars;
+
 static std::string h_name_store; // storage of h_name for the run
 static bool write_failed;        // an output was lost; the run must fail
 
@@ -273,20 +278,96 @@ int size_var_index(const char *varst)
     return -1;
 }
 
+// The names of the current table, hashed, for the size-variable links and
+// the duplicate check: one look-up per entry instead of a walk of the table
+// per entry, which long lists made the largest cost of a prototype. Each
+// slot in use holds the first entry, in table order, with its name. A slot
+// is in use when its stamp is the current table's, so the slots are never
+// cleared between prototypes.
+struct NAME_SLOT {
+    unsigned stamp;
+    int entry;
+};
+static const size_t NAME_SLOTS = 2 * MAX_ARGS; // a power of two, never full
+static NAME_SLOT name_slots[NAME_SLOTS];
+static unsigned name_stamp;  // the current table's stamp
+static bool names_repeat;    // some name stands twice in the current table
+
+// FNV-1a, continued from h over n bytes.
+static size_t name_hash(size_t h, const char *s, size_t n)
+{
+    for (size_t i = 0; i < n; i++)
+        h = (h ^ (unsigned char)s[i]) * 1099511628211u;
+    return h;
+}
+
+// The slot of the name `s` (n bytes) followed by `suffix` (m bytes): the
+// one in use for it, or the free slot where it would go.
+static NAME_SLOT &name_slot(const char *s, size_t n, const char *suffix, size_t m)
+{
+    const size_t h = name_hash(name_hash(14695981039346656037u, s, n), suffix, m);
+    for (size_t k = h & (NAME_SLOTS - 1);; k = (k + 1) & (NAME_SLOTS - 1)) {
+        NAME_SLOT &slot = name_slots[k];
+        if (slot.stamp != name_stamp)
+            return slot;
+        const ARG_ENTRY &e = arguments[slot.entry];
+        if (e.name_len == n + m && memcmp(e.var_name, s, n) == 0 &&
+            memcmp(e.var_name + n, suffix, m) == 0)
+            return slot;
+    }
+}
+
+// Hashes the names of the current table, notes whether one repeats, and
+// lists the character arguments.
+static void hash_names()
+{
+    if (++name_stamp == 0) { // after 2^32 tables: no slot may look in use
+        memset(name_slots, 0, sizeof name_slots);
+        name_stamp = 1;
+    }
+    names_repeat = false;
+    nchars = 0;
+    for (int i = 0; i < nargs; i++) {
+        const ARG_ENTRY &a = arguments[i];
+        NAME_SLOT &slot = name_slot(a.var_name, a.name_len, "", 0);
+        if (slot.stamp == name_stamp)
+            names_repeat = true;
+        else
+            slot = {name_stamp, i};
+        if (a.type == CHAR)
+            char_args[nchars++] = i;
+    }
+}
+
+static ARG_KIND kind_of(const ARG_ENTRY &a)
+{
+    if (a.size_for != -1)
+        return SIZE_VARIABLE;
+    if (a.type == CHAR)
+        return a.is_ptr ? CHAR_POINTER : CHAR_VALUE;
+    return a.is_ptr ? POINTER_ARGUMENT : VALUE_ARGUMENT;
+}
+
 // Links every character argument and its size variable both ways: the size
 // variable's size_for, and the character argument's len_var, which the
-// emitters use for its length.
+// emitters use for its length. The size variable is the one size_var_index
+// finds, the first entry named after the argument with "_size", here found
+// by its hash; where two character arguments have one name, the later one
+// keeps the link. Then, with every link known, sets each entry's kind.
 void mark_size_variables()
 {
-    for (int i = 0; i < nargs; i++) {
+    hash_names();
+    for (int c = 0; c < nchars; c++) {
+        const int i = char_args[c];
         ARG_ENTRY &a = arguments[i];
-        if (a.type != CHAR)
-            continue;
-        int k = size_var_index(a.var_name);
+        const NAME_SLOT &slot = name_slot(a.var_name, a.name_len, "_size", 5);
+        const int k = slot.stamp == name_stamp ? slot.entry : -1;
         a.len_var = k;
         if (k >= 0)
             arguments[k].size_for = i;
     }
+    for (int i = 0; i < nargs; i++)
+        arguments[i].kind = kind_of(arguments[i]);
 }
 
 void check_ptr_types()
@@ -314,8 +395,12 @@ void check_ptr_types()
     }
 }
 
+// Reports every pair of entries with one name, in table order. Only a table
+// in which mark_size_variables saw a name repeat is walked pair by pair.
 void check_for_duplicates()
 {
+    if (!names_repeat)
+        return;
     for (int i = 0; i < nargs; i++)
         for (int j = i + 1; j < nargs; j++)
             if (arguments[i].var_name[0] == arguments[j].var_name[0] &&
@@ -360,14 +445,14 @@ void write_wrapper(int type, char *name)
     check_for_duplicates();
     check_return_type(type);
 
-    out(outfd, "/* ", fname, " */\n");
-    out(outfd, "\n");
+    out(outfd, "/* ", fname, " */\n",
+        "\n");
     if (wrapflag == C_DEF)
         write_wrapper_cdef(type, name);
     else
         write_wrapper_f77def(type, name);
-    out(outfd, "/* end ", fname, " */\n");
-    out(outfd, "\n");
+    out(outfd, "/* end ", fname, " */\n",
+        "\n");
 
     if (write_multiple)
         close_output(&outfd);
@@ -429,12 +514,15 @@ struct LIST {
     int argsout;
 };
 
-// Starts the next item of a list: the separator comes before every item but
-// the first.
-static void next_item(LIST &l)
+// Writes the pieces as the next item of a list, the separator before every
+// item but the first.
+template <typename... Pieces>
+static void item_out(LIST &l, const Pieces &...pieces)
 {
     if (l.argsout++ > 0)
-        out(l.s, ",\n", BLANKS{l.indent});
+        out(l.s, ",\n", BLANKS{l.indent}, pieces...);
+    else
+        out(l.s, pieces...);
 }
 
 // Every entry of the table as declared, with its C type: "F77_REAL *x, int n".
@@ -442,8 +530,7 @@ static void write_params(LIST l)
 {
     for (int i = 0; i < nargs; i++) {
         const ARG_ENTRY &a = arguments[i];
-        next_item(l);
-        out(l.s, type_text(a.type), " ", a.is_ptr ? lit("*") : NO_TEXT, arg_name(a));
+        item_out(l, type_text(a.type), " ", a.is_ptr ? lit("*") : NO_TEXT, arg_name(a));
     }
 }
 
@@ -461,19 +548,6 @@ static void write_declaration(STREAM *s, TEXT rtype, TEXT fname, TEXT open, TEXT
     write_params({s, P, 0});
     out(s, "\n#endif /* PROTOTYPES */\n");
     out(s, ");\n\n");
-}
-
-// The kinds of table entry, tested in this order: a size variable is one
-// whatever its type. ORDER KINDS: the rows of the item tables below.
-enum ARG_KIND { SIZE_VARIABLE, CHAR_POINTER, CHAR_VALUE, POINTER_ARGUMENT, VALUE_ARGUMENT, NKINDS };
-
-static ARG_KIND kind_of(const ARG_ENTRY &a)
-{
-    if (a.size_for != -1)
-        return SIZE_VARIABLE;
-    if (a.type == CHAR)
-        return a.is_ptr ? CHAR_POINTER : CHAR_VALUE;
-    return a.is_ptr ? POINTER_ARGUMENT : VALUE_ARGUMENT;
 }
 
 // The platform branches of the wrapper heads and calls, in the order the
@@ -524,19 +598,8 @@ static void write_item(LIST &l, const ITEM_FORM &f, const ARG_ENTRY &a)
 {
     if (f.skip)
         return;
-    next_item(l);
-    out(l.s, f.typed ? type_text(a.type) : NO_TEXT, f.before,
-        f.sized ? arg_name(arguments[a.size_for]) : arg_name(a), f.after);
-}
-
-// The index of the first character argument after entry i (an entry of type
-// CHAR, whether or not it is a size variable), or nargs: the loop
-// `for (i = next_char(-1); i < nargs; i = next_char(i))` visits each.
-static int next_char(int i)
-{
-    while (++i < nargs && arguments[i].type != CHAR) {
-    }
-    return i;
+    item_out(l, f.typed ? type_text(a.type) : NO_TEXT, f.before,
+             f.sized ? arg_name(arguments[a.size_for]) : arg_name(a), f.after);
 }
 
 // Writes every entry of the table as an item of list `l`, in the form that
@@ -544,7 +607,7 @@ static int next_char(int i)
 static void write_items(LIST &l, const ITEM_FORM (&forms)[NKINDS][NBRANCHES], BRANCH br)
 {
     for (int i = 0; i < nargs; i++)
-        write_item(l, forms[kind_of(arguments[i])][br], arguments[i]);
+        write_item(l, forms[arguments[i].kind][br], arguments[i]);
 }
 
 /* ---- Fortran-definition emitter: C calls a Fortran routine ---- */
@@ -581,10 +644,9 @@ static void f77_call(BRANCH br, TEXT ret, TEXT fname)
     LIST l = {outfd, B, 0};
     write_items(l, f77_call_items, br);
     if (br == BR_EXTRA_LEN)
-        for (int i = next_char(-1); i < nargs; i = next_char(i)) {
-            const LEN_EXPR len = len_expr(arguments[i]);
-            next_item(l);
-            out(outfd, len.before, len.name, len.after);
+        for (int c = 0; c < nchars; c++) {
+            const LEN_EXPR len = len_expr(arguments[char_args[c]]);
+            item_out(l, len.before, len.name, len.after);
         }
     out(outfd, ");\n");
 }
@@ -596,19 +658,26 @@ void write_wrapper_f77def(int type, char *name)
     const TEXT ret = type != VOID ? lit("return ") : NO_TEXT;
 
     // H1, H2: the header macro block
-    out(hfd, "# ifdef ", fname, "\n# undef ", fname, "\n# endif\n");
-    out(hfd, "# define ", fname, " ", fname, "_wrap\n\n");
+    out(hfd, "# ifdef ", fname, "\n# undef ", fname, "\n# endif\n",
+        "# define ", fname, " ", fname, "_wrap\n\n");
 
     // S1: the routine's external name. The unicos line is out up to the
     // name before upcase runs: a name too long for it ends the run there,
     // and the output must then end with that partial line.
-    out(outfd, "#ifdef APPEND_FOR\n", "#   define ", fname, "_NAME ", fname, "_\n");
-    out(outfd, "#else\n", "#ifdef unicos\n", "#   define ", fname, "_NAME ");
-    out(outfd, text(upcase(name)), "\n");
-    out(outfd, "#else\n", "#   define ", fname, "_NAME ", fname, "\n");
-    out(outfd, "#endif\n", "#endif\n", "\n");
-    // S2: the routine's declaration
-    out(outfd, rtype, " ", fname, "_NAME();\n", "\n");
+    out(outfd, "#ifdef APPEND_FOR\n",
+        "#   define ", fname, "_NAME ", fname, "_\n",
+        "#else\n",
+        "#ifdef unicos\n",
+        "#   define ", fname, "_NAME ");
+    out(outfd, TEXT{upcase(name), fname.n}, "\n", // a case form is as long as the name
+        "#else\n",
+        "#   define ", fname, "_NAME ", fname, "\n",
+        "#endif\n",
+        "#endif\n",
+        "\n",
+        // S2: the routine's declaration
+        rtype, " ", fname, "_NAME();\n",
+        "\n");
 
     // H3-H8: the wrapper declaration; an empty list is "void" on a line of
     // its own
@@ -616,12 +685,10 @@ void write_wrapper_f77def(int type, char *name)
 
     // S3: the wrapper head, old style for unicos
     out(outfd, "#ifdef unicos\n");
-    const size_t W = out(outfd, "    ", rtype, " ", fname, "_wrap(");
+    const size_t W = out(outfd, "    ", rtype, " ", fname, "_wrap("); // names align under "("
     LIST names = {outfd, W, 0};
-    for (int i = 0; i < nargs; i++) {
-        next_item(names);
-        out(outfd, arg_name(arguments[i]));
-    }
+    for (int i = 0; i < nargs; i++)
+        item_out(names, arg_name(arguments[i]));
     out(outfd, ")\n");
     for (int i = 0; i < nargs; i++) {
         const ARG_ENTRY &a = arguments[i];
@@ -629,51 +696,56 @@ void write_wrapper_f77def(int type, char *name)
     }
     out(outfd, "#else\n");
     write_params({outfd, out(outfd, "    ", rtype, " ", fname, "_wrap("), 0});
-    out(outfd, ")\n");
-    out(outfd, "#endif /* unicos */\n");
-
-    // S4: character arguments in the platform's form: their variables, then
-    // their setup
-    out(outfd, "{\n");
-    out(outfd, "#   ifdef vms\n");
-    for (int i = next_char(-1); i < nargs; i = next_char(i))
-        out(outfd, "        struct dsc$descriptor_s ", arg_name(arguments[i]),
+    out(outfd, ")\n",
+        "#endif /* unicos */\n",
+        // S4: character arguments in the platform's form: their variables,
+        // then their setup
+        "{\n",
+        "#   ifdef vms\n");
+    for (int c = 0; c < nchars; c++)
+        out(outfd, "        struct dsc$descriptor_s ", arg_name(arguments[char_args[c]]),
             "_desc = { 0, DSC$K_DTYPE_T, DSC$K_CLASS_S, 0};\n");
-    out(outfd, "#   endif\n");
-    out(outfd, "#   ifdef unicos\n");
-    for (int i = next_char(-1); i < nargs; i = next_char(i))
-        out(outfd, "        _fcd ", arg_name(arguments[i]), "_fcd;\n");
-    out(outfd, "#   endif\n", "\n");
-    out(outfd, "#   ifdef vms\n");
-    for (int i = next_char(-1); i < nargs; i = next_char(i)) {
-        const TEXT an = arg_name(arguments[i]);
-        const LEN_EXPR len = len_expr(arguments[i]);
-        out(outfd, "        ", an, "_desc.dsc$w_length = ", len.before, len.name, len.after, ";\n");
-        out(outfd, "        ", an, "_desc.dsc$a_pointer = ", an, ";\n");
+    out(outfd, "#   endif\n",
+        "#   ifdef unicos\n");
+    for (int c = 0; c < nchars; c++)
+        out(outfd, "        _fcd ", arg_name(arguments[char_args[c]]), "_fcd;\n");
+    out(outfd, "#   endif\n",
+        "\n",
+        "#   ifdef vms\n");
+    for (int c = 0; c < nchars; c++) {
+        const TEXT an = arg_name(arguments[char_args[c]]);
+        const LEN_EXPR len = len_expr(arguments[char_args[c]]);
+        out(outfd, "        ", an, "_desc.dsc$w_length = ", len.before, len.name, len.after, ";\n",
+            "        ", an, "_desc.dsc$a_pointer = ", an, ";\n");
     }
-    out(outfd, "#   endif\n");
-    out(outfd, "#   ifdef unicos\n");
-    for (int i = next_char(-1); i < nargs; i = next_char(i)) {
-        const TEXT an = arg_name(arguments[i]);
-        const LEN_EXPR len = len_expr(arguments[i]);
+    out(outfd, "#   endif\n",
+        "#   ifdef unicos\n");
+    for (int c = 0; c < nchars; c++) {
+        const TEXT an = arg_name(arguments[char_args[c]]);
+        const LEN_EXPR len = len_expr(arguments[char_args[c]]);
         out(outfd, "        ", an, "_fcd = _cptofcd(", an, ",", len.before, len.name, len.after, ");\n");
     }
-    out(outfd, "#   endif\n", "\n");
-
-    // S5: the call branches
-    out(outfd, "#   ifdef vms\n");
+    out(outfd, "#   endif\n",
+        "\n",
+        // S5: the call branches
+        "#   ifdef vms\n");
     f77_call(BR_VMS, ret, fname);
-    out(outfd, "#   else\n", "#   ifdef unicos\n");
+    out(outfd, "#   else\n",
+        "#   ifdef unicos\n");
     f77_call(BR_UNICOS, ret, fname);
-    out(outfd, "#   else\n", "#   ifdef ST_BY_EXTRA_LEN\n");
+    out(outfd, "#   else\n",
+        "#   ifdef ST_BY_EXTRA_LEN\n");
     f77_call(BR_EXTRA_LEN, ret, fname);
-    out(outfd, "#   else\n");
-    out(outfd, "        error tarnvox: No way to generate wrappers;\n");
-    out(outfd, "#   endif\n", "#   endif\n", "#   endif\n");
-
-    // S6: the end
-    out(outfd, "}\n", "\n");
-    out(outfd, "# undef ", fname, "_NAME\n", "\n");
+    out(outfd, "#   else\n",
+        "        error tarnvox: No way to generate wrappers;\n",
+        "#   endif\n",
+        "#   endif\n",
+        "#   endif\n",
+        // S6: the end
+        "}\n",
+        "\n",
+        "# undef ", fname, "_NAME\n",
+        "\n");
 }
 
 /* ---- C-definition emitter: Fortran calls a C function ---- */
@@ -718,10 +790,8 @@ static void cdef_head(BRANCH br, TEXT rtype, TEXT fname)
     LIST l = {outfd, W, 0};
     write_items(l, cdef_head_items, br);
     if (br == BR_EXTRA_LEN)
-        for (int i = next_char(-1); i < nargs; i = next_char(i)) {
-            next_item(l);
-            out(outfd, "int ", arg_name(arguments[i]), "_size");
-        }
+        for (int c = 0; c < nchars; c++)
+            item_out(l, "int ", arg_name(arguments[char_args[c]]), "_size");
     out(outfd, ")\n");
 }
 
@@ -745,47 +815,59 @@ void write_wrapper_cdef(int type, char *name)
     // the run there, and the header must then end with that piece. Each
     // case form is written before the next conversion is made.
     out(hfd, "# ifdef ");
-    const TEXT lname = text(downcase(name));
-    out(hfd, lname, "\n# undef ", lname, "\n# endif\n");
-    out(hfd, "# define ", lname, " ");
-    const TEXT uname = text(upcase(name)); // stays in upcase's buffer for S2
-    out(hfd, uname, "_WRAP\n");
-    out(hfd, "# ifdef ", uname, "\n# undef ", uname, "\n# endif\n");
-    out(hfd, "# define ", uname, " ", uname, "_WRAP\n\n");
+    const TEXT lname = {downcase(name), fname.n}; // a case form is as long as the name
+    out(hfd, lname, "\n# undef ", lname, "\n# endif\n",
+        "# define ", lname, " ");
+    const TEXT uname = {upcase(name), fname.n}; // stays in upcase's buffer for S2
+    out(hfd, uname, "_WRAP\n",
+        "# ifdef ", uname, "\n# undef ", uname, "\n# endif\n",
+        "# define ", uname, " ", uname, "_WRAP\n\n");
 
     // S1: the C prototype; an empty list is "void"
     write_declaration(outfd, rtype, fname, lit("("), lit("void"));
 
     // S2: the wrapper's external name
-    out(outfd, "#ifdef APPEND_FOR\n", "#   define ", fname, "_WN ", fname, "_wrap_\n");
-    out(outfd, "#else\n", "#ifdef unicos\n", "#   define ", fname, "_WN ", uname, "_WRAP\n");
-    out(outfd, "#else\n", "#   define ", fname, "_WN ", fname, "_wrap\n");
-    out(outfd, "#endif\n", "#endif\n", "\n");
-
-    // S3: the wrapper head, one parameter list per branch
-    out(outfd, "#ifdef vms\n");
+    out(outfd, "#ifdef APPEND_FOR\n",
+        "#   define ", fname, "_WN ", fname, "_wrap_\n",
+        "#else\n",
+        "#ifdef unicos\n",
+        "#   define ", fname, "_WN ", uname, "_WRAP\n",
+        "#else\n",
+        "#   define ", fname, "_WN ", fname, "_wrap\n",
+        "#endif\n",
+        "#endif\n",
+        "\n",
+        // S3: the wrapper head, one parameter list per branch
+        "#ifdef vms\n");
     cdef_head(BR_VMS, rtype, fname);
-    out(outfd, "#else\n", "#ifdef unicos\n");
+    out(outfd, "#else\n",
+        "#ifdef unicos\n");
     cdef_head(BR_UNICOS, rtype, fname);
     for (int i = 0; i < nargs; i++) {
         const ARG_ENTRY &a = arguments[i];
-        const ITEM_FORM &f = cdef_unicos_decls[kind_of(a)];
+        const ITEM_FORM &f = cdef_unicos_decls[a.kind];
         if (!f.skip)
             out(outfd, "    ", f.typed ? type_text(a.type) : NO_TEXT, f.before, arg_name(a), ";\n");
     }
-    out(outfd, "#else\n", "#ifdef ST_BY_EXTRA_LEN\n");
+    out(outfd, "#else\n",
+        "#ifdef ST_BY_EXTRA_LEN\n");
     cdef_head(BR_EXTRA_LEN, rtype, fname);
-    out(outfd, "#else\n");
-    out(outfd, "    error tarnvox: No way to generate c definition wrappers;\n");
-    out(outfd, "#endif\n", "#endif\n", "#endif\n");
-
-    // S4: the body, one call per branch
-    out(outfd, "{\n");
-    out(outfd, "#   ifdef vms\n");
+    out(outfd, "#else\n",
+        "    error tarnvox: No way to generate c definition wrappers;\n",
+        "#endif\n",
+        "#endif\n",
+        "#endif\n",
+        // S4: the body, one call per branch
+        "{\n",
+        "#   ifdef vms\n");
     cdef_call(BR_VMS, ret, fname);
-    out(outfd, "#   else\n", "#   ifdef unicos\n");
+    out(outfd, "#   else\n",
+        "#   ifdef unicos\n");
     cdef_call(BR_UNICOS, ret, fname);
     out(outfd, "#   else\n");
     cdef_call(BR_EXTRA_LEN, ret, fname);
-    out(outfd, "#   endif\n", "#   endif\n", "}\n", "\n");
+    out(outfd, "#   endif\n",
+        "#   endif\n",
+        "}\n",
+        "\n");
 }

@@ -9,6 +9,10 @@
 
 enum WRAP_TYPE { C_DEF = 0, F77_DEF = 1, UN_DEF = 2 };
 
+// The kinds of table entry, tested in this order: a size variable is one
+// whatever its type. ORDER KINDS: the rows of the emitters' item tables.
+enum ARG_KIND { SIZE_VARIABLE, CHAR_POINTER, CHAR_VALUE, POINTER_ARGUMENT, VALUE_ARGUMENT, NKINDS };
+
 // One argument of the prototype being read.
 typedef struct arg_entry {
     int type;        // type code of the argument's keyword, 257..266
@@ -17,6 +21,7 @@ typedef struct arg_entry {
     int size_for;    // index of the character argument this one sizes, else -1
     size_t name_len; // length of var_name, taken once: the emitters write it often
     int len_var;     // of a character argument: index of its size variable, else -1
+    ARG_KIND kind;   // what the emitters write it as; set with the links
 } ARG_ENTRY;
 
 #define MAX_ARGS 1024   // fixed limit of the argument table
