@@ -129,12 +129,8 @@ function(_tarnvox_routine_interfaces files_var extracted_var output prototypes f
   set(files "")
   set(extracted "")
   if(fsources)
-    set(gnu FALSE)
     if(CMAKE_Fortran_COMPILER_LOADED AND CMAKE_Fortran_COMPILER_ID STREQUAL "GNU"
        AND CMAKE_Fortran_COMPILER_VERSION VERSION_GREATER_EQUAL 10)
-      set(gnu TRUE)
-    endif()
-    if(gnu)
       set(abs "")
       foreach(f IN LISTS fsources)
         get_filename_component(f "${f}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
@@ -263,6 +259,7 @@ function(tarnvox_add_wrappers var)
   endif()
   get_filename_component(header "${ARG_HEADER}" ABSOLUTE BASE_DIR "${outdir}")
   get_filename_component(header_dir "${header}" DIRECTORY)
+  get_filename_component(stem "${header}" NAME_WLE)
   file(MAKE_DIRECTORY "${outdir}" "${header_dir}")
 
   if(ARG_ONE_FILE_PER_PROTOTYPE)
@@ -298,7 +295,6 @@ function(tarnvox_add_wrappers var)
       COMMENT "tarnvox: wrappers of ${ARG_PROTOTYPES}, one file per prototype"
       VERBATIM)
   else()
-    get_filename_component(stem "${header}" NAME_WLE)
     get_filename_component(source "${stem}.c" ABSOLUTE BASE_DIR "${header_dir}")
     file(RELATIVE_PATH source_arg "${outdir}" "${source}")
     set(sources "${source}")
@@ -322,9 +318,8 @@ function(tarnvox_add_wrappers var)
     # Each wrapper declares its routine X_NAME() and passes character
     # lengths as int: a prototype of the routine in scope makes the call
     # convert them to the size_t that the Fortran side reads.
-    get_filename_component(stem_of_header "${header}" NAME_WLE)
     _tarnvox_routine_interfaces(interfaces extracted
-      "${header_dir}/${stem_of_header}_interfaces.h" "${ARG_PROTOTYPES}"
+      "${header_dir}/${stem}_interfaces.h" "${ARG_PROTOTYPES}"
       "${ARG_FORTRAN_SOURCES}" "${ARG_INTERFACES}")
     list(APPEND generated ${extracted})
     _tarnvox_routine_options(routine_options "${ARG_PROTOTYPES}" "${interfaces}")

@@ -111,6 +111,12 @@ mismatch() {
     done
 }
 
+# says LOG TEXT: the configure output LOG holds TEXT, wherever CMake broke
+# its lines.
+says() {
+    tr -s ' \n' '  ' <"$1" | grep -qF -- "$2" || { cat "$1"; echo "the configure output lacks: $2"; return 1; }
+}
+
 # fallback: without prototypes gcc compiles the wrappers at -O0 and the
 # programs are right; clang is warned about at configure.
 fallback() {
@@ -124,16 +130,13 @@ fallback() {
     dir=$WORK/fallback.clang
     configure_downstream "$dir" clang-16 gfortran Release -DROUTINE_PROTOTYPES=none \
         || { cat "$dir.configure.log"; return 1; }
-    tr -s ' \n' '  ' <"$dir.configure.log" | grep -qF "Clang may pass the wrappers' character lengths with their upper 32 bits unset where they go on the stack" \
-        || { cat "$dir.configure.log"; echo "no warning for clang"; return 1; }
-    tr -s ' \n' '  ' <"$dir.configure.log" | grep -qF "FORTRAN_SOURCES <file>... (GNU Fortran) or INTERFACES <header>" \
-        || { cat "$dir.configure.log"; echo "the warning names no remedy"; return 1; }
+    says "$dir.configure.log" "Clang may pass the wrappers' character lengths with their upper 32 bits unset where they go on the stack" || return 1
+    says "$dir.configure.log" "FORTRAN_SOURCES <file>... (GNU Fortran) or INTERFACES <header>" || return 1
     # With flang-new, FORTRAN_SOURCES alone cannot be honoured.
     dir=$WORK/fallback.flang
     configure_downstream "$dir" gcc flang-new-16 Release -DROUTINE_PROTOTYPES=sources \
         || { cat "$dir.configure.log"; return 1; }
-    tr -s ' \n' '  ' <"$dir.configure.log" | grep -qF "cannot print the prototypes of FORTRAN_SOURCES" \
-        || { cat "$dir.configure.log"; echo "no warning for flang-new and FORTRAN_SOURCES"; return 1; }
+    says "$dir.configure.log" "cannot print the prototypes of FORTRAN_SOURCES" || return 1
 }
 
 # sensitivity: clang without prototypes passes lengths with stale upper

@@ -71,9 +71,8 @@ def fragment(cell, linux_make):
     cell's compilers and flags."""
     flang = cell.fc.startswith("flang")
     clang = cell.cc.startswith("clang")
-    cflags = "-Wall %s -DAPPEND_FOR -DST_BY_EXTRA_LEN" % cell.opt
-    if not cell.noPROTOTYPES:
-        cflags += " -DPROTOTYPES"
+    # The platform symbols come from the cell's config.h (cell_config).
+    cflags = "-Wall %s" % cell.opt
     ldflags = []
     if cell.san:
         cflags += " " + SAN
