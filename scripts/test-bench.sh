@@ -7,3 +7,4 @@ source "$(dirname "$0")/lib.sh"
 
 need_pkgs cmake g++ make
 BENCH_BUILD_DIR=${BENCH_BUILD_DIR:-$ROOT/build/bench} bash "$ROOT/bench/run.sh" --smoke
+echo "test-bench: the benchmark ran at its smoke sizes, every run as expected"

@@ -29,10 +29,15 @@ step() {
     fi
 }
 
-# The suite: the build's output only when it fails; ctest's summary line.
+# The suite: the build's output only when it fails, then ctest's, ending
+# with its count of tests passed.
 suite() {
     build "$ROOT/build" || return 1
-    (cd "$ROOT/build" && ctest -j "$JOBS" --output-on-failure) || return 1
+    local out status=0
+    out=$(cd "$ROOT/build" && ctest -j "$JOBS" --output-on-failure) || status=$?
+    printf '%s\n' "$out"
+    [ "$status" -eq 0 ] || return 1
+    echo "ctest: $(grep -o '[0-9]*% tests passed.*' <<<"$out")"
 }
 
 mkdir -p "$logs"
