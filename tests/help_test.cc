@@ -24,7 +24,7 @@ const char kTarnvoxUsage[] =
     "  --help         this text\n"
     "  --version      the version\n"
     "\n"
-    "Exit status: 0; 255 after any error; 2 when the prototypes cannot be read.\n";
+    "Exit status: 0; 255 after any error; 2 when reading the prototypes fails.\n";
 
 const char kBrastelUsage[] =
     "Usage: brastel platform [input-file [output-file]]\n"

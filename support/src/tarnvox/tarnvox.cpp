@@ -219,7 +219,7 @@ static const char tarnvox_usage[] =
     "  --help         this text\n"
     "  --version      the version\n"
     "\n"
-    "Exit status: 0; 255 after any error; 2 when the prototypes cannot be read.\n";
+    "Exit status: 0; 255 after any error; 2 when reading the prototypes fails.\n";
 
 static int tarnvox_info(const char *text)
 {
