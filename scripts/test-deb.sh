@@ -59,7 +59,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 # (the C++ runtime is linked in), and cmake for tarnvox-detect.
 [[ "$(field Depends)" =~ ^cmake\ \(\>=\ 3\.16\),\ libc6\ \(\>=\ [0-9.]+\)$ ]] || fail "Depends: $(field Depends)"
 [ "$(field Suggests)" = "gcc | c-compiler, gfortran | fortran-compiler, make" ] || fail "Suggests: $(field Suggests)"
-field Description | head -n 1 | grep -qx "wrappers between C and Fortran 77, and platform makefiles" \
+field Description | sed -n 1p | grep -qx "wrappers between C and Fortran 77, and platform makefiles" \
     || fail "Description: $(field Description | head -n 1)"
 field Description | sed -n 2p | grep -q '^ tarnvox reads a file of C-like prototypes' \
     || fail "Description, long: $(field Description | sed -n 2p)"
@@ -118,7 +118,7 @@ for f in Makefile.in linux.make lapack/Makefile.in lapack/lapack.proto lapack/va
 done
 sed -n 's/^ \.$//p; s/^ //p' "$root/usr/share/doc/tarnvox/copyright" | sed -n '/^MIT License$/,$p' >"$tmp/licence"
 diff -u "$ROOT/LICENSE" "$tmp/licence" || fail "the copyright file does not hold LICENSE"
-gzip -dc "$root/usr/share/doc/tarnvox/changelog.gz" | head -n 1 | grep -qx "tarnvox ($version) unstable; urgency=medium" \
+[ "$(gzip -dc "$root/usr/share/doc/tarnvox/changelog.gz" | sed -n 1p)" = "tarnvox ($version) unstable; urgency=medium" ] \
     || fail "changelog.gz does not begin with the entry of $version"
 # Stripped programs.
 for p in tarnvox brastel; do
