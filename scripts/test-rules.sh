@@ -4,7 +4,8 @@
 # 1. The README's rules and the manual pages' rules are those of
 #    examples/Makefile.in (scripts/make_rules.py check).
 # 2. examples/Makefile.in under make -j8: tarnvox runs once per wrappers
-#    pair; after a refused prototype or a syntax error, from a clean folder
+#    pair, and again once after a generated header was removed; after a
+#    refused prototype or a syntax error, from a clean folder
 #    and after a good build, make -j8 fails, and fails again the next time
 #    with the same message, running tarnvox once each time; nothing links.
 # 3. The README's rules, put together with the example programs, build and
@@ -101,6 +102,18 @@ if RUNS=$WORK/runs make -C "$good/build" -j8 >"$WORK/good.log" 2>&1; then
     RUNS=$WORK/runs make -C "$good/build" -j8 >"$WORK/good2.log" 2>&1 || { cat "$WORK/good2.log"; fail "examples: make again failed"; }
     [ ! -s "$WORK/runs" ] || fail "examples: make again ran tarnvox"
     ! grep -q -- ' -c ' "$WORK/good2.log" || { cat "$WORK/good2.log"; fail "examples: make again compiled"; }
+    # A generated header removed by hand: make says so and fails, and the
+    # next make runs tarnvox again, once.
+    rm -f "$good/build/f77_wrappers.h"
+    if make -C "$good/build" -j8 >"$WORK/good3.out" 2>"$WORK/good3.err"; then
+        fail "examples: make after removing f77_wrappers.h succeeded"
+    fi
+    grep -qxF "f77_wrappers.h was removed: run make again" "$WORK/good3.err" \
+        || { cat "$WORK/good3.err"; fail "examples: make did not say that f77_wrappers.h was removed"; }
+    : >"$WORK/runs"
+    RUNS=$WORK/runs make -C "$good/build" -j8 >"$WORK/good4.log" 2>&1 || { cat "$WORK/good4.log"; fail "examples: make after the removal failed"; }
+    [ "$(runs_of "$WORK/runs")" = "$(f_run "$good")" ] \
+        || fail "examples: make after the removal ran tarnvox as: $(runs_of "$WORK/runs" | tr '\n' '|')"
 else
     cat "$WORK/good.log"
     fail "examples: make -j8 failed"
