@@ -11,6 +11,9 @@
         Writes the README's make blocks of "Using it from make" that hold
         rules (not the platform fragment), one after the other, to
         standard output.
+    make_rules.py readme-block ROOT SECTION LANGUAGE
+        Writes the first ```LANGUAGE block of the README's section SECTION
+        to standard output.
     make_rules.py man-blocks PAGE DIR
         Writes the EXAMPLES blocks (.EX to .EE) of PAGE into DIR/1, DIR/2,
         ..., as they print; prints their number.
@@ -160,6 +163,13 @@ def main():
         sys.exit(check(sys.argv[2]))
     if mode == "readme-make":
         sys.stdout.write("\n".join(b for b in readme_make_blocks(sys.argv[2]) if rules(b)))
+        return
+    if mode == "readme-block":
+        section = readme_section(sys.argv[2], sys.argv[3])
+        blocks = re.findall(r"```" + re.escape(sys.argv[4]) + r"\n(.*?)```", section, re.S)
+        if not blocks:
+            sys.exit(f"README section {sys.argv[3]}: no {sys.argv[4]} block")
+        sys.stdout.write(blocks[0])
         return
     if mode == "man-blocks":
         blocks = man_blocks(sys.argv[2])

@@ -11,6 +11,9 @@
 # 3. The README's rules, put together with the example programs, build and
 #    run in both directions, and fail again after a refused prototype.
 # 4. Every block of the manual pages' EXAMPLES, run as printed.
+# 5. The README's CMake project and C caller, as printed, with the files of
+#    tests/downstream (which it is, grown a little): both programs build
+#    and run against an installed package.
 source "$(dirname "$0")/lib.sh"
 
 need_pkgs cmake g++ gcc gfortran make python3
@@ -275,5 +278,26 @@ if blocks tarnvox-detect.1 2; then
             || { cat "$d/run/config.h"; fail "man/tarnvox-detect.1: example 2's config.h has no 8-byte F77_INTEGER"; }; }
 fi
 
+# ---- 5. The README's CMake project.
+prefix=$WORK/prefix
+cmake --install "$ROOT/build" --prefix "$prefix" >/dev/null
+dir=$WORK/readme-cmake
+cp -r "$ROOT/tests/downstream" "$dir"
+python3 "$ROOT/scripts/make_rules.py" readme-block "$ROOT" "Using it from CMake" cmake >"$dir/CMakeLists.txt"
+python3 "$ROOT/scripts/make_rules.py" readme-block "$ROOT" "Using it from CMake" c >"$dir/main.c"
+if ! cmake -S "$dir" -B "$dir/build" -DCMAKE_PREFIX_PATH="$prefix" >"$dir.configure.log" 2>&1; then
+    cat "$dir.configure.log"
+    fail "README CMake project: configure failed"
+elif ! cmake --build "$dir/build" -j "$JOBS" >"$dir.build.log" 2>&1; then
+    cat "$dir.build.log"
+    fail "README CMake project: build failed"
+else
+    [ "$("$dir/build/c_calls_fortran")" = "isum: 9" ] \
+        || fail "README CMake project: c_calls_fortran printed: $("$dir/build/c_calls_fortran")"
+    "$dir/build/fortran_calls_c" | diff -u "$ROOT/tests/downstream/expected_fortran_calls_c.txt" - \
+        || fail "README CMake project: fortran_calls_c printed other text"
+    [ -f "$dir/build/Makefile.linux" ] || fail "README CMake project: no Makefile.linux"
+fi
+
 [ "$failed" -eq 0 ] || exit 1
-echo "test-rules: printed rules are the examples'; a failed tarnvox run fails again under make -j8, one run each; the manual pages' examples run"
+echo "test-rules: printed rules are the examples'; a failed tarnvox run fails again under make -j8, one run each; the manual pages' examples and the README's projects run"
