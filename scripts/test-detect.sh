@@ -45,7 +45,7 @@ configure_fails() {
     if configure "$name" "$@"; then
         fail "$name: configure succeeded, expected: $message"
     fi
-    tr -s ' \n' '  ' <"$WORK/$name.log" | grep -qF "$message" \
+    grep -qF "$message" <<<"$(tr -s ' \n' '  ' <"$WORK/$name.log")" \
         || { cat "$WORK/$name.log"; fail "$name: configure output lacks: $message"; }
     [ ! -e "$WORK/$name/include/config.h" ] || fail "$name: a failed configure wrote include/config.h"
 }

@@ -216,7 +216,9 @@ noplatform)
         [ "$first" = "$(echo "$lines" | head -n 1)" ] \
             || fail "$s.c: first error on line '$first', not on the first error line"
         for l in $lines; do
-            echo "$errors" | grep -qx "$l" || fail "$s.c: no error reported on line $l"
+            # (not through a pipe: grep -q may leave before echo's last
+            # line, whose SIGPIPE pipefail would report as a miss)
+            grep -qx "$l" <<<"$errors" || fail "$s.c: no error reported on line $l"
         done
     done
     ;;
