@@ -73,12 +73,11 @@ static void cdef_external_name(STREAM *s, TEXT fname, TEXT uname)
         "\n");
 }
 
-// One branch of the wrapper head.
+// One branch of the wrapper head: its opening lines and its parameter list.
 static void cdef_head(STREAM *s, BRANCH br, TEXT rtype, TEXT fname)
 {
-    const size_t W = out(s, "    ", rtype, " ", fname, "_WN("); // items align under "("
-    LIST l = {s, W, 0};
-    write_items(l, cdef_head_items, br);
+    out(s, branch_open[CDEF_HEADS][br]);
+    LIST l = table_list(s, cdef_head_items, br, "    ", rtype, " ", fname, "_WN(");
     if (br == BR_EXTRA_LEN)
         for (int c = 0; c < nchars; c++)
             item_out(l, "int ", arg_name(arguments[char_args[c]]), "_size");
@@ -96,19 +95,15 @@ static void cdef_unicos_declarations(STREAM *s)
     }
 }
 
-// S3: the wrapper head, one parameter list per branch, the last a line that
-// fails to compile.
+// S3: the wrapper head, one parameter list per branch, the unicos one with
+// its declarations, and a last branch of a line that fails to compile.
 static void cdef_heads(STREAM *s, TEXT rtype, TEXT fname)
 {
-    out(s, "#ifdef vms\n");
-    cdef_head(s, BR_VMS, rtype, fname);
-    out(s, "#else\n",
-        "#ifdef unicos\n");
-    cdef_head(s, BR_UNICOS, rtype, fname);
-    cdef_unicos_declarations(s);
-    out(s, "#else\n",
-        "#ifdef ST_BY_EXTRA_LEN\n");
-    cdef_head(s, BR_EXTRA_LEN, rtype, fname);
+    for (BRANCH br : {BR_VMS, BR_UNICOS, BR_EXTRA_LEN}) {
+        cdef_head(s, br, rtype, fname);
+        if (br == BR_UNICOS)
+            cdef_unicos_declarations(s);
+    }
     out(s, "#else\n",
         "    error tarnvox: No way to generate c definition wrappers;\n",
         "#endif\n",
@@ -116,30 +111,23 @@ static void cdef_heads(STREAM *s, TEXT rtype, TEXT fname)
         "#endif\n");
 }
 
-// One call of the C function, for one platform branch.
+// One call branch: its opening lines and the call of the C function.
 static void cdef_call(STREAM *s, BRANCH br, TEXT ret, TEXT fname)
 {
-    const size_t B = out(s, "        ", ret, fname, "("); // items align under "("
-    LIST l = {s, B, 0};
-    write_items(l, cdef_call_items, br);
+    out(s, branch_open[CDEF_CALLS][br]);
+    table_list(s, cdef_call_items, br, "        ", ret, fname, "(");
     out(s, ");\n");
 }
 
 // S4: the body, one call per branch.
 static void cdef_body(STREAM *s, TEXT ret, TEXT fname)
 {
-    out(s, "{\n",
-        "#   ifdef vms\n");
-    cdef_call(s, BR_VMS, ret, fname);
-    out(s, "#   else\n",
-        "#   ifdef unicos\n");
-    cdef_call(s, BR_UNICOS, ret, fname);
-    out(s, "#   else\n");
-    cdef_call(s, BR_EXTRA_LEN, ret, fname);
-    out(s, "#   endif\n",
-        "#   endif\n",
-        "}\n",
-        "\n");
+    for (BRANCH br : {BR_VMS, BR_UNICOS, BR_EXTRA_LEN})
+        cdef_call(s, br, ret, fname);
+    out(s, "#   endif\n"
+           "#   endif\n"
+           "}\n"
+           "\n");
 }
 
 // The header block first, then the sections of the wrapper source in order.

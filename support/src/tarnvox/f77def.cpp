@@ -122,12 +122,11 @@ static void f77_char_setup(STREAM *s)
         "\n");
 }
 
-// One call of the Fortran routine, for one platform branch.
+// One call branch: its opening lines and the call of the Fortran routine.
 static void f77_call(STREAM *s, BRANCH br, TEXT ret, TEXT fname)
 {
-    const size_t B = out(s, "        ", ret, fname, "_NAME("); // items align under "("
-    LIST l = {s, B, 0};
-    write_items(l, f77_call_items, br);
+    out(s, branch_open[F77_CALLS][br]);
+    LIST l = table_list(s, f77_call_items, br, "        ", ret, fname, "_NAME(");
     if (br == BR_EXTRA_LEN)
         for (int c = 0; c < nchars; c++) {
             const LEN_EXPR len = len_expr(arguments[char_args[c]]);
@@ -140,14 +139,8 @@ static void f77_call(STREAM *s, BRANCH br, TEXT ret, TEXT fname)
 // end of the wrapper and of its name macro.
 static void f77_calls(STREAM *s, TEXT ret, TEXT fname)
 {
-    out(s, "#   ifdef vms\n");
-    f77_call(s, BR_VMS, ret, fname);
-    out(s, "#   else\n",
-        "#   ifdef unicos\n");
-    f77_call(s, BR_UNICOS, ret, fname);
-    out(s, "#   else\n",
-        "#   ifdef ST_BY_EXTRA_LEN\n");
-    f77_call(s, BR_EXTRA_LEN, ret, fname);
+    for (BRANCH br : {BR_VMS, BR_UNICOS, BR_EXTRA_LEN})
+        f77_call(s, br, ret, fname);
     out(s, "#   else\n",
         "        error tarnvox: No way to generate wrappers;\n",
         "#   endif\n",

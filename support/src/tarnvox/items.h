@@ -36,6 +36,17 @@ inline void item_out(LIST &l, const Pieces &...pieces)
 // platform.
 enum BRANCH { BR_VMS, BR_UNICOS, BR_EXTRA_LEN, NBRANCHES };
 
+// The sections written once per platform branch, and the lines that open
+// each of their branches: the calls of -f (S5), the wrapper heads (S3) and
+// the calls (S4) of -c, whose last branch serves every platform but vms and
+// unicos. ORDER BRANCHES.
+enum BRANCHED_SECTION { F77_CALLS, CDEF_HEADS, CDEF_CALLS, NBRANCHED_SECTIONS };
+inline constexpr TEXT branch_open[NBRANCHED_SECTIONS][NBRANCHES] = {
+    {lit("#   ifdef vms\n"), lit("#   else\n#   ifdef unicos\n"), lit("#   else\n#   ifdef ST_BY_EXTRA_LEN\n")},
+    {lit("#ifdef vms\n"), lit("#else\n#ifdef unicos\n"), lit("#else\n#ifdef ST_BY_EXTRA_LEN\n")},
+    {lit("{\n#   ifdef vms\n"), lit("#   else\n#   ifdef unicos\n"), lit("#   else\n")},
+};
+
 // What an entry writes as one item: its type word when `typed`, then
 // `before`, then its own name, or with `sized` the name of the character
 // argument it is the size variable of, then `after`. With `skip` it writes
@@ -89,6 +100,18 @@ inline void write_items(LIST &l, const ITEM_FORM (&forms)[NKINDS][NBRANCHES], BR
 {
     for (int i = 0; i < nargs; i++)
         write_item(l, forms[arguments[i].kind][br], arguments[i]);
+}
+
+// Starts a list with the pieces of `head`, which end in its "(", and writes
+// every entry of the table into it in the form `forms` gives its kind in
+// branch `br`; the caller adds any further items and the list's end.
+template <typename... Head>
+inline LIST table_list(STREAM *s, const ITEM_FORM (&forms)[NKINDS][NBRANCHES], BRANCH br,
+                       const Head &...head)
+{
+    LIST l = {s, out(s, head...), 0}; // items align under the "("
+    write_items(l, forms, br);
+    return l;
 }
 
 // Every entry of the table as declared, with its C type: "F77_REAL *x, int n".

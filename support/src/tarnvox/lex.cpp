@@ -55,6 +55,7 @@ static std::vector<std::unique_ptr<char[]>> id_large;  // texts too long for a b
 #define MAX_KEYWORD_LEN 11
 struct keywords_by_length {
     unsigned char of[MAX_KEYWORD_LEN + 1][3];
+    // Files each keyword under its length.
     constexpr keywords_by_length() : of()
     {
         for (int k = 0; k < NKEYWORDS; k++) {
@@ -131,6 +132,7 @@ static void newline()
 struct token_texts {
     char keyword[NKEYWORDS][MAX_KEYWORD_LEN + 1];
     char character[256][2];
+    // Copies the keywords' spellings and makes each byte a text of its own.
     constexpr token_texts() : keyword(), character()
     {
         for (int k = 0; k < NKEYWORDS; k++)
@@ -178,6 +180,7 @@ void lex_release_ids()
 enum { CH_OTHER, CH_ID_START, CH_ID_DIGIT, CH_BLANK, CH_NEWLINE };
 struct char_classes {
     unsigned char of[256];
+    // Classes every byte.
     constexpr char_classes() : of()
     {
         for (int c = 0; c < 256; c++)
@@ -341,7 +344,7 @@ int yylex()
         // rules 13 and 14: blanks and newlines, up to the NUL after the
         // block, where the next block is read
         for (;;) {
-            for (int k; (k = classes.of[inbuf[inpos]]) >= CH_BLANK; inpos++)
+            for (int k; (k = classes.of[inbuf[inpos]]) >= CH_BLANK; inpos++) // ORDER CLASSES
                 if (k == CH_NEWLINE)
                     newline();
             if (inpos < inlen || !fill())

@@ -111,11 +111,11 @@ static constexpr struct {
 #define REDUCE(rule) (-(rule))
 
 // The states in which a type keyword may stand. Each shifts the keyword of
-// code INT + k to state 2 + k, which reduces it to `type` by rule
-// R_TYPE_INT + k at once, except where the rows below say otherwise.
+// code INT + k to state 2 + k (ORDER TOKENS), which reduces it to `type` by
+// rule R_TYPE_INT + k at once, except where the rows below say otherwise.
 static constexpr int type_states[] = {0, 13, 17, 25, 29};
 
-// Every other action of the automaton. ORDER STATES, as in all state rows.
+// Every other action of the automaton, in state order.
 static constexpr struct {
     int state;
     int token;
