@@ -135,8 +135,7 @@ static void f77_call(STREAM *s, BRANCH br, TEXT ret, TEXT fname)
     out(s, ");\n");
 }
 
-// S5: the call branches, the last a line that fails to compile, and S6: the
-// end of the wrapper and of its name macro.
+// S5: the call branches, the last a line that fails to compile.
 static void f77_calls(STREAM *s, TEXT ret, TEXT fname)
 {
     for (BRANCH br : {BR_VMS, BR_UNICOS, BR_EXTRA_LEN})
@@ -145,8 +144,13 @@ static void f77_calls(STREAM *s, TEXT ret, TEXT fname)
         "        error tarnvox: No way to generate wrappers;\n",
         "#   endif\n",
         "#   endif\n",
-        "#   endif\n",
-        "}\n",
+        "#   endif\n");
+}
+
+// S6: the end of the wrapper and of its name macro.
+static void f77_end(STREAM *s, TEXT fname)
+{
+    out(s, "}\n",
         "\n",
         "# undef ", fname, "_NAME\n",
         "\n");
@@ -168,4 +172,5 @@ void write_wrapper_f77def(int type, char *name)
     f77_char_variables(outfd);
     f77_char_setup(outfd);
     f77_calls(outfd, ret, fname);
+    f77_end(outfd, fname);
 }

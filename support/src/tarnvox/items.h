@@ -42,10 +42,13 @@ enum BRANCH { BR_VMS, BR_UNICOS, BR_EXTRA_LEN, NBRANCHES };
 // unicos. ORDER BRANCHES.
 enum BRANCHED_SECTION { F77_CALLS, CDEF_HEADS, CDEF_CALLS, NBRANCHED_SECTIONS };
 inline constexpr TEXT branch_open[NBRANCHED_SECTIONS][NBRANCHES] = {
-    {lit("#   ifdef vms\n"), lit("#   else\n#   ifdef unicos\n"), lit("#   else\n#   ifdef ST_BY_EXTRA_LEN\n")},
-    {lit("#ifdef vms\n"), lit("#else\n#ifdef unicos\n"), lit("#else\n#ifdef ST_BY_EXTRA_LEN\n")},
-    {lit("{\n#   ifdef vms\n"), lit("#   else\n#   ifdef unicos\n"), lit("#   else\n")},
-};
+    /* F77_CALLS  */ {lit("#   ifdef vms\n"), lit("#   else\n#   ifdef unicos\n"),
+                      lit("#   else\n#   ifdef ST_BY_EXTRA_LEN\n")},
+    /* CDEF_HEADS */ {lit("#ifdef vms\n"), lit("#else\n#ifdef unicos\n"),
+                      lit("#else\n#ifdef ST_BY_EXTRA_LEN\n")},
+    /* CDEF_CALLS */ {lit("{\n#   ifdef vms\n"), lit("#   else\n#   ifdef unicos\n"),
+                      lit("#   else\n")},
+}; // ORDER BRANCHES
 
 // What an entry writes as one item: its type word when `typed`, then
 // `before`, then its own name, or with `sized` the name of the character
