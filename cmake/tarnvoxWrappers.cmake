@@ -225,6 +225,60 @@ function(_tarnvox_routine_options var prototypes interfaces)
   set(${var} ${options} PARENT_SCOPE)
 endfunction()
 
+# ---- REAL function results under the f2c convention.
+# When tarnvox_detect_conventions found that a REAL function's result comes
+# back as a C double (F77_REAL_RESULT_DOUBLE), a wrapper of a function with
+# an F77_REAL or float result would read or return the value wrongly: such
+# a prototype is a configure error that names the function, and the
+# prototypes file is watched so that an edit configures again.
+function(_tarnvox_check_real_results protos name mode)
+  get_property(double_results GLOBAL PROPERTY TARNVOX_F77_REAL_RESULT_DOUBLE)
+  if(NOT double_results)
+    return()
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${protos}")
+  file(READ "${protos}" text)
+  # The comments go: they may stand between any two tokens.
+  set(code "")
+  while(TRUE)
+    string(FIND "${text}" "/*" start)
+    if(start LESS 0)
+      string(APPEND code "${text}")
+      break()
+    endif()
+    string(SUBSTRING "${text}" 0 ${start} before)
+    string(APPEND code "${before} ")
+    math(EXPR start "${start} + 2")
+    string(SUBSTRING "${text}" ${start} -1 text)
+    string(FIND "${text}" "*/" end)
+    if(end LESS 0)
+      break()
+    endif()
+    math(EXPR end "${end} + 2")
+    string(SUBSTRING "${text}" ${end} -1 text)
+  endwhile()
+  string(REPLACE ";" "\n;" code "${code}")
+  set(found "")
+  foreach(prototype IN LISTS code)
+    if(prototype MATCHES "^[ \t\r\n]*(F77_REAL|float)[ \t\r\n]+([A-Za-z_][A-Za-z0-9_]*)[ \t\r\n]*\\(")
+      list(APPEND found "${CMAKE_MATCH_2} (${CMAKE_MATCH_1})")
+    endif()
+  endforeach()
+  if(found)
+    string(REPLACE ";" ", " found "${found}")
+    if(mode STREQUAL "-f")
+      set(remedy "call each such function through a Fortran subroutine that stores its value in an argument, and wrap the subroutine")
+    else()
+      set(remedy "make each such C function a subroutine that stores its value in an argument")
+    endif()
+    message(FATAL_ERROR "tarnvox_add_wrappers: ${name} has functions with a REAL result: ${found}. "
+      "With this Fortran compiler and flags a REAL function's result comes back as a C double "
+      "(F77_REAL_RESULT_DOUBLE, the f2c convention), so their wrappers would pass wrong values: "
+      "${remedy} (README: \"REAL and DOUBLE PRECISION functions: call them through a subroutine\")")
+  endif()
+endfunction()
+# ---- End of the REAL function results.
+
 function(tarnvox_add_wrappers var)
   cmake_parse_arguments(PARSE_ARGV 1 ARG "ONE_FILE_PER_PROTOTYPE"
     "MODE;PROTOTYPES;HEADER;OUTPUT_DIRECTORY" "FORTRAN_SOURCES;INTERFACES")
@@ -253,6 +307,7 @@ function(tarnvox_add_wrappers var)
   if(NOT EXISTS "${protos}")
     message(FATAL_ERROR "tarnvox_add_wrappers: no prototypes file ${protos}")
   endif()
+  _tarnvox_check_real_results("${protos}" "${ARG_PROTOTYPES}" "${mode}")
   set(outdir "${CMAKE_CURRENT_BINARY_DIR}")
   if(ARG_OUTPUT_DIRECTORY)
     get_filename_component(outdir "${ARG_OUTPUT_DIRECTORY}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")

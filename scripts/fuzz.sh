@@ -3,11 +3,11 @@
 #
 #   bash scripts/fuzz.sh SECONDS [WORKERS]
 #
-# Builds the fuzzers with clang into build-fuzz/, then runs both at once for
+# Builds the fuzzers with clang into build/fuzz/, then runs both at once for
 # SECONDS, with WORKERS processes in all (default: the cores, at most 8),
-# two thirds of them on tarnvox. The corpus grows in build-fuzz/corpus/
+# two thirds of them on tarnvox. The corpus grows in build/fuzz/corpus/
 # (seeded from fuzz/corpus/, which is left as it is); findings land in
-# build-fuzz/artifacts/ and make the command fail. Logs: build-fuzz/logs/.
+# build/fuzz/artifacts/ and make the command fail. Logs: build/fuzz/logs/.
 source "$(dirname "$0")/lib.sh"
 
 seconds=${1:?usage: fuzz.sh SECONDS [WORKERS]}
@@ -20,7 +20,7 @@ need_clang
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
     export TMPDIR=/dev/shm
 fi
-out="$ROOT/build-fuzz"
+out="$ROOT/build/fuzz"
 CC=clang CXX=clang++ cmake -S "$ROOT/fuzz" -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$out" -j "$JOBS" >/dev/null
 

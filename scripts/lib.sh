@@ -2,7 +2,10 @@
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-JOBS=$(nproc 2>/dev/null || echo 2)
+# Parallel jobs: the processors, at most 8 (the machine is shared), or
+# TARNVOX_JOBS.
+JOBS=${TARNVOX_JOBS:-$(nproc 2>/dev/null || echo 2)}
+[ -n "${TARNVOX_JOBS:-}" ] || [ "$JOBS" -le 8 ] || JOBS=8
 
 # need_pkgs PKG...: installs the Debian packages that are not installed yet.
 need_pkgs() {
@@ -35,10 +38,13 @@ need_clang() {
     need_pkgs "libclang-rt-$major-dev"
 }
 
-# build DIR [CMAKE ARGS...]: configures and builds the project in DIR.
+# build DIR [CMAKE ARGS...]: configures and builds the project in DIR;
+# the output of cmake and the compilers is shown only when they fail.
 build() {
     local dir=$1
     shift
-    cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-    cmake --build "$dir" -j "$JOBS" >/dev/null
+    mkdir -p "$dir"
+    cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >"$dir/configure.log" 2>&1 \
+        || { cat "$dir/configure.log" >&2; return 1; }
+    cmake --build "$dir" -j "$JOBS" >"$dir/build.log" 2>&1 || { cat "$dir/build.log" >&2; return 1; }
 }

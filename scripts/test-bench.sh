@@ -6,4 +6,4 @@
 source "$(dirname "$0")/lib.sh"
 
 need_pkgs cmake g++ make
-bash "$ROOT/bench/run.sh" --smoke
+BENCH_BUILD_DIR=${BENCH_BUILD_DIR:-$ROOT/build/bench} bash "$ROOT/bench/run.sh" --smoke

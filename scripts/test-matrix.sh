@@ -12,6 +12,9 @@
 # -O0 builds right, clang warns at configure); and the interop table built
 # by clang without prototypes, which must read wrong lengths (so that the
 # callers are seen to dirty what they should).
+# A REAL function result: it builds under the ordinary convention and is
+# refused at configure, naming the function, under -ff2c
+# -fno-second-underscore (tests/realresult).
 source "$(dirname "$0")/lib.sh"
 
 need_pkgs cmake g++ gcc gfortran make clang-16 flang-16
@@ -151,6 +154,36 @@ sensitivity() {
     grep -q 'fdef_driver.c:[0-9]*: wrong value: a == 4' "$log" || { cat "$log"; return 1; }
 }
 
+# real_result: tests/realresult wraps REAL FUNCTION HALF. Under the
+# ordinary convention it builds and halves 1.5; under the f2c convention
+# (-ff2c -fno-second-underscore: a REAL result comes back as a C double)
+# the configure fails and names the function, and tarnvox-detect defines
+# F77_REAL_RESULT_DOUBLE and says so.
+real_result() {
+    local src=$ROOT/tests/realresult dir=$WORK/real.float
+    cmake -S "$src" -B "$dir" -DCMAKE_PREFIX_PATH="$PREFIX" >"$dir.configure.log" 2>&1 \
+        || { cat "$dir.configure.log"; return 1; }
+    cmake --build "$dir" >"$dir.build.log" 2>&1 || { cat "$dir.build.log"; return 1; }
+    [ "$("$dir/half")" = "half: 0.7500" ] || { echo "half printed: $("$dir/half")"; return 1; }
+    dir=$WORK/real.double
+    if cmake -S "$src" -B "$dir" -DCMAKE_PREFIX_PATH="$PREFIX" \
+        "-DCMAKE_Fortran_FLAGS=-ff2c -fno-second-underscore" >"$dir.configure.log" 2>&1; then
+        cat "$dir.configure.log"
+        echo "a REAL result under -ff2c configured"
+        return 1
+    fi
+    says "$dir.configure.log" "tarnvox_add_wrappers: half.proto has functions with a REAL result: half (F77_REAL)." || return 1
+    says "$dir.configure.log" "call each such function through a Fortran subroutine that stores its value in an argument" || return 1
+    mkdir -p "$WORK/real.detect"
+    (cd "$WORK/real.detect" && CC=gcc FC=gfortran FFLAGS="-ff2c -fno-second-underscore" \
+        "$PREFIX/bin/tarnvox-detect" -o config.h) >"$WORK/real.detect.log" 2>&1 \
+        || { cat "$WORK/real.detect.log"; return 1; }
+    grep -qx '#define F77_REAL_RESULT_DOUBLE' "$WORK/real.detect/config.h" \
+        || { cat "$WORK/real.detect/config.h"; echo "config.h does not define F77_REAL_RESULT_DOUBLE"; return 1; }
+    grep -qF 'tarnvox: REAL function results: C double, as under f2c (F77_REAL_RESULT_DOUBLE)' "$WORK/real.detect.log" \
+        || { cat "$WORK/real.detect.log"; return 1; }
+}
+
 jobs_run=()
 start() { # NAME COMMAND...: runs COMMAND in the background
     local name=$1
@@ -171,6 +204,7 @@ start "mismatch clang-16 gfortran FORTRAN_SOURCES" mismatch clang-16 gfortran so
 start "mismatch clang-16 flang-new-16 INTERFACES" mismatch clang-16 flang-new-16 headers
 start "fallback without prototypes" fallback
 start "interop sees stale upper halves" sensitivity
+start "REAL results under the f2c convention" real_result
 
 failed=0
 for entry in "${jobs_run[@]}"; do

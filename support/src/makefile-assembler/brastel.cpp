@@ -15,6 +15,7 @@
 
 #include "brastel.h"
 #include "std_fds.h"
+#include "tool_info.h"
 
 #define NAME_SIZE 1024      // room for the fragment name with its NUL
 #define MAX_PLATFORM 1018   // longest platform operand: NAME_SIZE - ".make" - NUL
@@ -164,11 +165,34 @@ void refuse_output_read(const char *out, FILE *frag, const char *frag_name, FILE
     }
 }
 
+// The answer to "--help" or "--version" given alone.
+const char brastel_usage[] =
+    "Usage: brastel platform [input-file [output-file]]\n"
+    "       brastel --help | --version\n"
+    "\n"
+    "Writes the makefile of one platform: a banner, the leading '#' comment\n"
+    "lines of input-file (default: standard input), the fragment platform.make,\n"
+    "then the rest of input-file, to output-file (default: standard output).\n"
+    "\n"
+    "Exit status: 0; 1 after an error.\n";
+
+// Writes the help or version text; a failed write is the run's error.
+int brastel_info(const char *text)
+{
+    fill_closed_std_fds();
+    if (tool_info_write(text) == 0)
+        return 0;
+    fprintf(stderr, "Unable to write file stdout.\n");
+    return 1;
+}
+
 } // namespace
 
 // Assembles the platform makefile from the command line; returns the status.
 int brastel_run(int argc, char **argv)
 {
+    if (const char *info = tool_info_text(argc, argv, brastel_usage, "brastel " TARNVOX_VERSION "\n"))
+        return brastel_info(info);
     fill_closed_std_fds();
     nopened = 0;
     clearerr(stdin);

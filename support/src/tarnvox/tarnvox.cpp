@@ -10,6 +10,7 @@
 // (output).
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "argtable.h"
@@ -19,6 +20,7 @@
 #include "run.h"
 #include "std_fds.h"
 #include "tarnvox.h"
+#include "tool_info.h"
 
 static std::string h_name_store; // storage of h_name for the run
 
@@ -149,10 +151,44 @@ static void init_run()
     lex_reset();
 }
 
-// The run in its order: command line, prolog and guard, every prototype,
-// guard closed; then every stream closed and checked, even after an error.
+// The answer to "--help" or "--version" given alone; every other command
+// line is read by parse_args.
+static const char tarnvox_usage[] =
+    "Usage: tarnvox {-c | -f} [-m] [-i prototypes] [-o source] [-h header]\n"
+    "       tarnvox --help | --version\n"
+    "\n"
+    "Writes a C wrapper and header macros for every prototype read, so that C\n"
+    "calls Fortran routines (-f) or Fortran calls C functions (-c).\n"
+    "\n"
+    "  -c             wrappers of C functions, called from Fortran\n"
+    "  -f             wrappers of Fortran routines, called from C\n"
+    "  -i prototypes  the prototypes (default: standard input)\n"
+    "  -o source      the wrapper source (default: standard output)\n"
+    "  -h header      the header (default: none; its text is discarded)\n"
+    "  -m             one wrapper source file wr_NAME.c per prototype, -o ignored\n"
+    "  --help         this text\n"
+    "  --version      the version\n"
+    "\n"
+    "Exit status: 0; 255 after any error; 2 when the prototypes cannot be read.\n";
+
+// Writes the help or version text; a failed write is the run's error.
+static int tarnvox_info(const char *text)
+{
+    fill_closed_std_fds();
+    int err = tool_info_write(text);
+    if (err == 0)
+        return 0;
+    fprintf(stderr, "Unable to write file \"standard output\".\n%s\n", strerror(err));
+    return 255;
+}
+
+// The run in its order: --help or --version alone is answered at once;
+// else the command line, prolog and guard, every prototype, guard closed;
+// then every stream closed and checked, even after an error.
 int tarnvox_run(int argc, char **argv)
 {
+    if (const char *info = tool_info_text(argc, argv, tarnvox_usage, "tarnvox " TARNVOX_VERSION "\n"))
+        return tarnvox_info(info);
     fill_closed_std_fds();
     init_run();
     int status;

@@ -1,0 +1,175 @@
+#!/usr/bin/env python3
+"""The make rules and example blocks that the documentation prints.
+
+    make_rules.py check ROOT
+        The rules of the README's "Using it from make" and of the manual
+        pages' EXAMPLES must be rules of examples/Makefile.in, read with
+        the README's names and examples/linux.make's variables written out;
+        the config rules of examples/lapack/Makefile.in must be those of
+        examples/Makefile.in. Prints each difference; exits 1 on any.
+    make_rules.py readme-make ROOT
+        Writes the README's make blocks of "Using it from make" that hold
+        rules (not the platform fragment), one after the other, to
+        standard output.
+    make_rules.py man-blocks PAGE DIR
+        Writes the EXAMPLES blocks (.EX to .EE) of PAGE into DIR/1, DIR/2,
+        ..., as they print; prints their number.
+"""
+import os
+import re
+import sys
+
+# How examples/Makefile.in names what the README calls otherwise.
+NAMES = [
+    ("$(SRC)/", ""),
+    ("$(TARNVOX_DETECT)", "tarnvox-detect"),
+    ("$(TARNVOX)", "tarnvox"),
+    ("f77_routines", "routines"),
+    ("f77_wrappers", "wrappers"),
+    ("f77_interfaces", "interfaces"),
+    ("c_functions", "functions"),
+    ("c_wrappers", "functions_c"),
+    ("f77_driver", "driver"),
+    ("c_driver", "main"),
+]
+
+
+def read(path):
+    with open(path, encoding="utf-8") as f:
+        return f.read()
+
+
+def readme_section(root, title):
+    text = read(os.path.join(root, "README.md"))
+    start = text.index("\n## " + title + "\n")
+    end = text.find("\n## ", start + 1)
+    return text[start:end if end >= 0 else len(text)]
+
+
+def readme_make_blocks(root):
+    section = readme_section(root, "Using it from make")
+    return re.findall(r"```make\n(.*?)```", section, re.S)
+
+
+def unroff(line):
+    for a, b in (("\\&", ""), ("\\-", "-"), ("\\(aq", "'"), ("\\e", "\\")):
+        line = line.replace(a, b)
+    return line
+
+
+def man_blocks(page):
+    blocks, cur = [], None
+    in_examples = False
+    for line in read(page).split("\n"):
+        if line.startswith(".SH "):
+            in_examples = line == ".SH EXAMPLES"
+        if not in_examples:
+            continue
+        if line == ".EX":
+            cur = []
+        elif line == ".EE":
+            blocks.append("".join(l + "\n" for l in cur))
+            cur = None
+        elif cur is not None:
+            cur.append(unroff(line))
+    return blocks
+
+
+def rules(text):
+    """{target line: [recipe lines]} of a makefile text, continuations
+    joined and blanks squeezed; comments and variables left out."""
+    text = re.sub(r"\\\n[ \t]*", " ", text)
+    found, cur = {}, None
+    for line in text.split("\n"):
+        if line.startswith("\t") and cur is not None:
+            found[cur].append(" ".join(line.split()))
+            continue
+        cur = None
+        if not line.strip() or line.startswith("#"):
+            continue
+        m = re.match(r"^([\w.$()/%-]+(?: [\w.$()/%-]+)*):(?!=)(.*)$", line)
+        if m:
+            cur = " ".join((m.group(1) + ":" + m.group(2)).split())
+            found[cur] = []
+    return found
+
+
+def variables(text):
+    found = {}
+    for line in text.split("\n"):
+        m = re.match(r"^([A-Z0-9_]+) = (.*)$", line)
+        if m:
+            found[m.group(1)] = m.group(2)
+    return found
+
+
+def example_rules(root, path):
+    text = read(os.path.join(root, path))
+    fragment = variables(read(os.path.join(root, "examples/linux.make")))
+    for var in ("FPROTOTYPES", "F77WRAPFLAGS", "WRAPFLAGS"):
+        text = text.replace("$(" + var + ")", fragment[var])
+    for a, b in NAMES:
+        text = text.replace(a, b)
+    return rules(text)
+
+
+def compare(label, shown, model, model_label):
+    bad = 0
+    for target, recipe in shown.items():
+        if target not in model:
+            print(f"{label}: rule '{target}' is not in {model_label}")
+            bad += 1
+        elif model[target] != recipe:
+            print(f"{label}: rule '{target}' differs from {model_label}:")
+            print("  shown:  " + "\n          ".join(recipe))
+            print("  model:  " + "\n          ".join(model[target]))
+            bad += 1
+    return bad
+
+
+def check(root):
+    model = example_rules(root, "examples/Makefile.in")
+    bad = 0
+    shown_any = 0
+    for i, block in enumerate(readme_make_blocks(root), 1):
+        shown = rules(block)
+        shown_any += len(shown)
+        bad += compare(f"README make block {i}", shown, model, "examples/Makefile.in")
+    for page in ("tarnvox.1", "tarnvox-detect.1", "brastel.1"):
+        for i, block in enumerate(man_blocks(os.path.join(root, "man", page)), 1):
+            shown = rules(block)
+            # brastel.1 prints a makefile of its own, not these rules.
+            if page == "brastel.1":
+                continue
+            shown_any += len(shown)
+            bad += compare(f"man/{page} example {i}", shown, model, "examples/Makefile.in")
+    lapack = example_rules(root, "examples/lapack/Makefile.in")
+    config = {t: r for t, r in model.items()
+              if t.split(":")[0] in (".DELETE_ON_ERROR", "config.stamp", "config.probed", "config.h", "FORCE")}
+    bad += compare("examples/lapack/Makefile.in", config, lapack, "examples/lapack/Makefile.in")
+    bad += compare("examples/Makefile.in", config, config, "itself")
+    if shown_any < 10:
+        print(f"only {shown_any} rules found in the README and the manual pages")
+        bad += 1
+    return 1 if bad else 0
+
+
+def main():
+    mode = sys.argv[1]
+    if mode == "check":
+        sys.exit(check(sys.argv[2]))
+    if mode == "readme-make":
+        sys.stdout.write("\n".join(b for b in readme_make_blocks(sys.argv[2]) if rules(b)))
+        return
+    if mode == "man-blocks":
+        blocks = man_blocks(sys.argv[2])
+        for i, block in enumerate(blocks, 1):
+            with open(os.path.join(sys.argv[3], str(i)), "w", encoding="utf-8") as f:
+                f.write(block)
+        print(len(blocks))
+        return
+    sys.exit("unknown mode " + mode)
+
+
+if __name__ == "__main__":
+    main()

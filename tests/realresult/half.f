@@ -1,0 +1,4 @@
+      REAL FUNCTION HALF(X)
+      REAL X
+      HALF = X / 2
+      END
