@@ -234,57 +234,57 @@ __attribute__((format(printf, 1, 2))) static void trace(const char *fmt, ...)
 // the record lives in registers across the calls of the scanner and of the
 // actions, and a shift is a table load and a store.
 struct DRIVER {
-    int sp;        // index of the top entry of yyss and yyvs
-    int token;     // token in hand, -1 for none
-    int cls;       // its class, looked up once however many states it meets
-    YYSTYPE value; // its value
-    bool tracing;  // the trace is on (YYDEBUG)
+    int sp;          // index of the top entry of yyss and yyvs
+    int token;       // token in hand, -1 for none
+    int cls;         // its class, looked up once however many states it meets
+    YYSTYPE value;   // its value
+    bool tracing;    // the trace is on (YYDEBUG)
     bool recovering; // between a syntax error and its closing ';'
 };
 
-// Trace lines, one fixed sentence per event: a token read,
+// Trace lines, one fixed sentence per event. A token read.
 static void trace_read(const DRIVER &d, int state, int token)
 {
     if (d.tracing)
         trace("yydebug: state %d, reading %d (%s)\n", state, token, yyname(token));
 }
 
-// a shift,
+// A token shifted.
 static void trace_shift(const DRIVER &d, int state, int target)
 {
     if (d.tracing)
         trace("yydebug: state %d, shifting to state %d\n", state, target);
 }
 
-// a reduction,
+// A reduction begun.
 static void trace_reduce(const DRIVER &d, int state, int rule)
 {
     if (d.tracing)
         trace("yydebug: state %d, reducing by rule %d (%s)\n", state, rule, rules[rule].text);
 }
 
-// the state after it,
+// The state a reduction goes to.
 static void trace_goto(const DRIVER &d, int from, int to)
 {
     if (d.tracing)
         trace("yydebug: after reduction, shifting from state %d to state %d\n", from, to);
 }
 
-// `error` shifted,
+// The `error` token shifted.
 static void trace_error_shift(const DRIVER &d, int state, int target)
 {
     if (d.tracing)
         trace("yydebug: state %d, error recovery shifting to state %d\n", state, target);
 }
 
-// a state dropped for it,
+// A state dropped in search of one that takes `error`.
 static void trace_error_pop(const DRIVER &d, int state)
 {
     if (d.tracing)
         trace("yydebug: error recovery discarding state %d\n", state);
 }
 
-// and a token thrown away while recovering.
+// A token thrown away while recovering.
 static void trace_error_discard(const DRIVER &d, int state, int token)
 {
     if (d.tracing)
