@@ -23,8 +23,8 @@ step() {
             "$((SECONDS - start))"
     else
         printf 'FAILED  %-22s (%ds), its log %s:\n' "$name" "$((SECONDS - start))" "$log"
-        # ctest's lines of the tests that passed are left out.
-        grep -vE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed ' "$log" | sed 's/^/    /'
+        # ctest's lines of the tests that started and passed are left out.
+        grep -vE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed |^ *Start +[0-9]+: ' "$log" | sed 's/^/    /'
         failed+=("$name")
     fi
 }

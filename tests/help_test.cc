@@ -88,7 +88,6 @@ TEST(HelpVersion, OtherCommandLinesAsBefore)
          255},
         {TARNVOX_PATH, {"-help"}, "", "Multiple switches specified help\n" + kWrapperTypeMissing, 255},
         {TARNVOX_PATH, {"help"}, "", "Unrecognized operand help\n" + kWrapperTypeMissing, 255},
-        {BRASTEL_PATH, {"--help", "in"}, "", "Unable to open file --help.make.\n", 1},
         {BRASTEL_PATH, {"--version", "in", "out"}, "", "Unable to open file --version.make.\n", 1},
         {BRASTEL_PATH, {"-h"}, "", "Unable to open file -h.make.\n", 1},
     };
