@@ -20,9 +20,8 @@ need_clang
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
     export TMPDIR=/dev/shm
 fi
-out="$ROOT/build/fuzz"
-CC=clang CXX=clang++ cmake -S "$ROOT/fuzz" -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$out" -j "$JOBS" >/dev/null
+out=$FUZZ_BUILD
+build_fuzzers
 
 n_brastel=$((workers / 3 > 0 ? workers / 3 : 1))
 n_tarnvox=$((workers - n_brastel))

@@ -48,3 +48,63 @@ build() {
         || { cat "$dir/configure.log" >&2; return 1; }
     cmake --build "$dir" -j "$JOBS" >"$dir/build.log" 2>&1 || { cat "$dir/build.log" >&2; return 1; }
 }
+
+# The running script's name ("test-lapack"): what fail and check report under.
+SCRIPT=$(basename "$0" .sh)
+
+# fail MESSAGE...: reports what went wrong and ends the script at once, with
+# status 1.
+fail() {
+    echo "$SCRIPT: $*" >&2
+    exit 1
+}
+
+# check MESSAGE...: reports a check that did not hold, and the script goes
+# on with the next; checks_done, at its end, then exits with status 1.
+checks_failed=0
+check() {
+    echo "$SCRIPT: $*" >&2
+    checks_failed=1
+}
+
+# checks_done: ends the script with status 1 if a check did not hold.
+checks_done() {
+    [ "$checks_failed" -eq 0 ] || exit 1
+}
+
+# install_in_work: builds the project in build/ and installs it into
+# $PREFIX, under a temporary folder $WORK that is removed when the script
+# exits; the C locale for every message compared.
+install_in_work() {
+    export LC_ALL=C
+    build "$ROOT/build"
+    WORK=$(mktemp -d)
+    trap 'rm -rf "$WORK"' EXIT
+    PREFIX=$WORK/prefix
+    cmake --install "$ROOT/build" --prefix "$PREFIX" >/dev/null
+}
+
+# fortran_args FC: the CMake arguments that choose the Fortran compiler FC,
+# one a line. flang-new 16 links programs only with -flang-experimental-exec,
+# and CMake gives it no flags of its own for the build types.
+fortran_args() {
+    echo "-DCMAKE_Fortran_COMPILER=$1"
+    case $1 in
+    flang-new*)
+        echo "-DCMAKE_Fortran_FLAGS=-flang-experimental-exec"
+        echo "-DCMAKE_Fortran_FLAGS_DEBUG=-O0 -g"
+        echo "-DCMAKE_Fortran_FLAGS_RELEASE=-O2"
+        echo "-DCMAKE_Fortran_FLAGS_RELWITHDEBINFO=-O2 -g"
+        ;;
+    esac
+}
+
+# FUZZ_BUILD: where the libFuzzer targets are built.
+FUZZ_BUILD=$ROOT/build/fuzz
+
+# build_fuzzers: configures and builds the fuzzers of fuzz/ with clang.
+build_fuzzers() {
+    CC=clang CXX=clang++ cmake -S "$ROOT/fuzz" -B "$FUZZ_BUILD" \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$FUZZ_BUILD" -j "$JOBS" >/dev/null
+}

@@ -19,10 +19,6 @@ fi
 need_pkgs cmake g++ gcc gfortran make dpkg-dev lintian file liblapack-dev libblas-dev
 export LC_ALL=C
 
-fail() {
-    echo "test-deb: $*" >&2
-    exit 1
-}
 
 install_it=0
 if [ "${CI:-}" = true ] || [ "${TARNVOX_TEST_DEB:-}" = 1 ]; then

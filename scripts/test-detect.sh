@@ -14,11 +14,6 @@ SRC=$ROOT/tests/detect
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 
-fail() {
-    echo "FAIL (test-detect): $*" >&2
-    exit 1
-}
-
 # configure NAME [ARGS...]: configures tests/detect (or, with PROJECT set in the
 # environment, that project) into $WORK/NAME; the output goes to
 # $WORK/NAME.log, the status is cmake's.
@@ -295,8 +290,8 @@ same_text "emulated: include/config.h" "$WORK/expected.h" "$WORK/emulated/includ
 # --- clang-16 and flang-new-16 (which links executables only with
 # -flang-experimental-exec): the same conventions and types as gcc and
 # gfortran, and the program calls Fortran correctly.
-configure_ok flang -DCMAKE_C_COMPILER=clang-16 -DCMAKE_Fortran_COMPILER=flang-new-16 \
-    -DCMAKE_Fortran_FLAGS=-flang-experimental-exec
+mapfile -t flang_args < <(fortran_args flang-new-16)
+configure_ok flang -DCMAKE_C_COMPILER=clang-16 "${flang_args[@]}"
 has_line flang "$MSG_UNDERSCORE"
 has_line flang "$MSG_LENGTHS"
 has_line flang "$MSG_TYPES_DEFAULT"

@@ -10,47 +10,37 @@
 source "$(dirname "$0")/lib.sh"
 
 need_pkgs cmake g++ gcc gfortran make liblapack-dev libblas-dev clang-16
-export LC_ALL=C
-build "$ROOT/build"
-
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-PREFIX=$WORK/prefix
-cmake --install "$ROOT/build" --prefix "$PREFIX" >/dev/null
+install_in_work
 EX=$ROOT/examples/lapack
-failed=0
-fail() {
-    echo "test-lapack: $*" >&2
-    failed=1
-}
 
 # runs NAME PROGRAM: runs PROGRAM; its standard output must be
 # expected.txt, its standard error empty and its status 0.
 runs() {
     local name=$1 program=$2 status=0
     "$program" >"$WORK/$name.out" 2>"$WORK/$name.err" || status=$?
-    diff -u "$EX/expected.txt" "$WORK/$name.out" || { fail "$name: other output"; return; }
-    diff -u /dev/null "$WORK/$name.err" || { fail "$name: wrote to standard error"; return; }
-    [ "$status" -eq 0 ] || fail "$name: status $status"
+    diff -u "$EX/expected.txt" "$WORK/$name.out" || { check "$name: other output"; return; }
+    diff -u /dev/null "$WORK/$name.err" || { check "$name: wrote to standard error"; return; }
+    [ "$status" -eq 0 ] || check "$name: status $status"
 }
 
 # with_cmake NAME CC FC [ARGS...]: configures and builds with CMake.
 with_cmake() {
     local name=$1 cc=$2 fc=$3
     shift 3
-    local dir=$WORK/$name
+    local dir=$WORK/$name fargs
+    mapfile -t fargs < <(fortran_args "$fc")
     if ! cmake -S "$EX" -B "$dir" -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_C_COMPILER="$cc" -DCMAKE_Fortran_COMPILER="$fc" -DBLA_VENDOR=Generic "$@" \
+        -DCMAKE_C_COMPILER="$cc" "${fargs[@]}" -DBLA_VENDOR=Generic "$@" \
         >"$dir.configure.log" 2>&1; then
         cat "$dir.configure.log"
-        fail "$name: configure failed"
+        check "$name: configure failed"
         return
     fi
     if grep -q 'CMake Warning' "$dir.configure.log"; then
         cat "$dir.configure.log"
-        fail "$name: configure warned"
+        check "$name: configure warned"
     fi
-    cmake --build "$dir" >"$dir.build.log" 2>&1 || { cat "$dir.build.log"; fail "$name: build failed"; return; }
+    cmake --build "$dir" >"$dir.build.log" 2>&1 || { cat "$dir.build.log"; check "$name: build failed"; return; }
     runs "$name" "$dir/lapack_demo"
 }
 
@@ -75,7 +65,7 @@ with_make() {
     local dir=$WORK/$name
     assemble "$dir"
     make_in "$dir" SRC="$EX" CC="$cc" >"$dir.build.log" 2>&1 \
-        || { cat "$dir.build.log"; fail "$name: make failed"; return; }
+        || { cat "$dir.build.log"; check "$name: make failed"; return; }
     runs "$name" "$dir/lapack_demo"
 }
 
@@ -83,8 +73,7 @@ with_cmake cmake.gcc gcc gfortran
 with_cmake cmake.clang clang-16 gfortran
 if command -v flang-new-16 >/dev/null; then
     # values.f by flang-new: its prototypes come from lapack_interfaces.h only.
-    with_cmake cmake.flang clang-16 flang-new-16 -DCMAKE_Fortran_FLAGS=-flang-experimental-exec \
-        -DCMAKE_Fortran_FLAGS_RELWITHDEBINFO="-O2 -g"
+    with_cmake cmake.flang clang-16 flang-new-16
 fi
 with_make make.gcc gcc
 with_make make.clang clang-16
@@ -94,14 +83,14 @@ with_make make.clang clang-16
 dir=$WORK/mismatch
 assemble "$dir"
 sed 's/F77_DOUBLE \*alpha/F77_REAL *alpha/' "$EX/lapack.proto" >"$dir/lapack.proto"
-grep -q 'F77_REAL \*alpha' "$dir/lapack.proto" || fail "mismatch: no prototype changed"
+grep -q 'F77_REAL \*alpha' "$dir/lapack.proto" || check "mismatch: no prototype changed"
 cp "$EX/lapack_interfaces.h" "$EX/values.f" "$dir/"
 if make_in "$dir" SRC="$dir" lapack_f.o >"$dir.build.log" 2>&1; then
-    fail "mismatch: the wrappers compiled with a REAL alpha"
+    check "mismatch: the wrappers compiled with a REAL alpha"
 elif ! grep -q "'dgemm_'" "$dir.build.log"; then
     cat "$dir.build.log"
-    fail "mismatch: the compiler's message does not name dgemm_"
+    check "mismatch: the compiler's message does not name dgemm_"
 fi
 
-[ "$failed" -eq 0 ] || exit 1
+checks_done
 echo "test-lapack: examples/lapack built with CMake and make, gcc and clang-16, printed the values worked by hand"

@@ -8,29 +8,23 @@ source "$(dirname "$0")/lib.sh"
 need_pkgs groff-base mandoc
 
 pages=("$ROOT/man/tarnvox.1" "$ROOT/man/brastel.1" "$ROOT/man/tarnvox-detect.1")
-failed=0
-
-fail() {
-    echo "FAIL: $*" >&2
-    failed=1
-}
 
 for page in "${pages[@]}"; do
     name=$(basename "$page")
     if [ ! -f "$page" ]; then
-        fail "$name: missing"
+        check "$name: missing"
         continue
     fi
 
     # -ww turns on every groff warning; -z formats without printing.
     if ! msgs=$(LC_ALL=C groff -man -ww -z "$page" 2>&1) || [ -n "$msgs" ]; then
-        fail "$name: groff -man -ww -z:"
+        check "$name: groff -man -ww -z:"
         printf '%s\n' "$msgs" >&2
     fi
 
     # mandoc writes its lint messages to standard output.
     if ! msgs=$(LC_ALL=C mandoc -T lint -W warning "$page" 2>&1) || [ -n "$msgs" ]; then
-        fail "$name: mandoc -T lint -W warning:"
+        check "$name: mandoc -T lint -W warning:"
         printf '%s\n' "$msgs" >&2
     fi
 done
@@ -44,12 +38,10 @@ if [ -f "$tarnvox_page" ]; then
         { prev = $0 }
     ' "$tarnvox_page")
     for letter in c f h i m o; do
-        grep -qx "$letter" <<<"$items" || fail "tarnvox.1: no .TP item for -$letter"
+        grep -qx "$letter" <<<"$items" || check "tarnvox.1: no .TP item for -$letter"
     done
 fi
 
-if [ "$failed" -ne 0 ]; then
-    echo "manual pages: lint failed" >&2
-    exit 1
-fi
+[ "$checks_failed" -eq 0 ] || echo "manual pages: lint failed" >&2
+checks_done
 echo "manual pages: ${#pages[@]} checked, no lint messages"

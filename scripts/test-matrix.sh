@@ -18,29 +18,9 @@
 source "$(dirname "$0")/lib.sh"
 
 need_pkgs cmake g++ gcc gfortran make clang-16 flang-16
-export LC_ALL=C
-build "$ROOT/build"
-
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-PREFIX=$WORK/prefix
-cmake --install "$ROOT/build" --prefix "$PREFIX" >/dev/null
+install_in_work
 TV=$ROOT/build/tarnvox
 DS=$ROOT/tests/downstream
-
-# fortran_args FC CONFIG: the CMake arguments for the Fortran compiler FC.
-# flang-new 16 links executables only with -flang-experimental-exec, and
-# CMake gives it no flags for the build types.
-fortran_args() {
-    echo "-DCMAKE_Fortran_COMPILER=$1"
-    case $1 in
-    flang-new*)
-        echo "-DCMAKE_Fortran_FLAGS=-flang-experimental-exec"
-        echo "-DCMAKE_Fortran_FLAGS_DEBUG=-O0 -g"
-        echo "-DCMAKE_Fortran_FLAGS_RELEASE=-O2"
-        ;;
-    esac
-}
 
 # configure_downstream DIR CC FC CONFIG [ARGS...]: configures
 # tests/downstream into DIR; the output goes to DIR.configure.log.

@@ -11,10 +11,6 @@ build "$ROOT/build"
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-fail() {
-    echo "test-package: $*" >&2
-    exit 1
-}
 
 prefix="$tmp/prefix"
 cmake --install "$ROOT/build" --prefix "$prefix" >/dev/null

@@ -22,11 +22,6 @@ build "$ROOT/build"
 
 WORK=$(mktemp -d "$ROOT/build/test-rules.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
-failed=0
-fail() {
-    echo "test-rules: $*" >&2
-    failed=1
-}
 
 # The tools on PATH, as an installed package has them; tarnvox through a
 # wrapper that logs each run's arguments to $RUNS.
@@ -46,7 +41,7 @@ export TARNVOX_CMAKE_DIR="$ROOT/cmake"
 
 # ---- 1. The printed rules are the examples' rules.
 python3 "$ROOT/scripts/make_rules.py" check "$ROOT" >"$WORK/check.log" 2>&1 \
-    || { cat "$WORK/check.log"; fail "the README's or the manual pages' rules are not the examples'"; }
+    || { cat "$WORK/check.log"; check "the README's or the manual pages' rules are not the examples'"; }
 
 # runs_of LOG: the tarnvox runs of a make, one line each, sorted.
 runs_of() { sort "$1" 2>/dev/null || true; }
@@ -65,18 +60,18 @@ make_twice() {
         : >"$WORK/runs"
         if RUNS=$WORK/runs make -C "$dir" -j8 --no-print-directory >"$WORK/$name.$k.out" 2>"$WORK/$name.$k.err"; then
             cat "$WORK/$name.$k.out" "$WORK/$name.$k.err"
-            fail "$name: make $k succeeded"
+            check "$name: make $k succeeded"
             return
         fi
         if [ "$(grep -cxF -- "$expected_run" "$WORK/runs")" != 1 ] || [ -n "$(sort "$WORK/runs" | uniq -d)" ]; then
-            fail "$name: make $k ran tarnvox as: $(runs_of "$WORK/runs" | tr '\n' '|')"
+            check "$name: make $k ran tarnvox as: $(runs_of "$WORK/runs" | tr '\n' '|')"
             return
         fi
         for line in "$@"; do
             [ "$(grep -cxF -- "$line" "$WORK/$name.$k.err")" = 1 ] \
-                || { cat "$WORK/$name.$k.err"; fail "$name: make $k did not say once: $line"; return; }
+                || { cat "$WORK/$name.$k.err"; check "$name: make $k did not say once: $line"; return; }
         done
-        [ ! -e "$dir/c_calls_fortran" ] || { fail "$name: make $k linked c_calls_fortran"; return; }
+        [ ! -e "$dir/c_calls_fortran" ] || { check "$name: make $k linked c_calls_fortran"; return; }
     done
 }
 
@@ -88,7 +83,7 @@ example_dir() {
     cp -r "$EX" "$1/src"
     (cd "$1/src" && brastel linux Makefile.in "$1/build/Makefile")
     sed -i "s|^SRC = \.\$|SRC = $1/src|" "$1/build/Makefile"
-    grep -qx "SRC = $1/src" "$1/build/Makefile" || fail "examples/Makefile.in sets no SRC"
+    grep -qx "SRC = $1/src" "$1/build/Makefile" || check "examples/Makefile.in sets no SRC"
 }
 f_run() { echo "-f -i $1/src/f77_routines.proto -o f77_wrappers.c -h f77_wrappers.h"; }
 c_run() { echo "-c -i $1/src/c_functions.proto -o c_wrappers.c -h c_wrappers.h"; }
@@ -98,28 +93,28 @@ example_dir "$good"
 rm -f "$WORK/runs"
 if RUNS=$WORK/runs make -C "$good/build" -j8 >"$WORK/good.log" 2>&1; then
     [ "$(runs_of "$WORK/runs")" = "$( (c_run "$good"; f_run "$good") | sort)" ] \
-        || fail "examples: make -j8 ran tarnvox as: $(runs_of "$WORK/runs" | tr '\n' '|')"
+        || check "examples: make -j8 ran tarnvox as: $(runs_of "$WORK/runs" | tr '\n' '|')"
     "$good/build/c_calls_fortran" | diff -u "$ROOT/tests/examples/expected_c_calls_fortran.txt" - \
-        || fail "examples: c_calls_fortran printed other text"
+        || check "examples: c_calls_fortran printed other text"
     rm -f "$WORK/runs"
-    RUNS=$WORK/runs make -C "$good/build" -j8 >"$WORK/good2.log" 2>&1 || { cat "$WORK/good2.log"; fail "examples: make again failed"; }
-    [ ! -s "$WORK/runs" ] || fail "examples: make again ran tarnvox"
-    ! grep -q -- ' -c ' "$WORK/good2.log" || { cat "$WORK/good2.log"; fail "examples: make again compiled"; }
+    RUNS=$WORK/runs make -C "$good/build" -j8 >"$WORK/good2.log" 2>&1 || { cat "$WORK/good2.log"; check "examples: make again failed"; }
+    [ ! -s "$WORK/runs" ] || check "examples: make again ran tarnvox"
+    ! grep -q -- ' -c ' "$WORK/good2.log" || { cat "$WORK/good2.log"; check "examples: make again compiled"; }
     # A generated header removed by hand: make says so and fails, and the
     # next make runs tarnvox again, once.
     rm -f "$good/build/f77_wrappers.h"
     if make -C "$good/build" -j8 >"$WORK/good3.out" 2>"$WORK/good3.err"; then
-        fail "examples: make after removing f77_wrappers.h succeeded"
+        check "examples: make after removing f77_wrappers.h succeeded"
     fi
     grep -qxF "f77_wrappers.h was removed: run make again" "$WORK/good3.err" \
-        || { cat "$WORK/good3.err"; fail "examples: make did not say that f77_wrappers.h was removed"; }
+        || { cat "$WORK/good3.err"; check "examples: make did not say that f77_wrappers.h was removed"; }
     : >"$WORK/runs"
-    RUNS=$WORK/runs make -C "$good/build" -j8 >"$WORK/good4.log" 2>&1 || { cat "$WORK/good4.log"; fail "examples: make after the removal failed"; }
+    RUNS=$WORK/runs make -C "$good/build" -j8 >"$WORK/good4.log" 2>&1 || { cat "$WORK/good4.log"; check "examples: make after the removal failed"; }
     [ "$(runs_of "$WORK/runs")" = "$(f_run "$good")" ] \
-        || fail "examples: make after the removal ran tarnvox as: $(runs_of "$WORK/runs" | tr '\n' '|')"
+        || check "examples: make after the removal ran tarnvox as: $(runs_of "$WORK/runs" | tr '\n' '|')"
 else
     cat "$WORK/good.log"
-    fail "examples: make -j8 failed"
+    check "examples: make -j8 failed"
 fi
 
 # The faults, each from a clean folder and after a good build: a DOUBLE
@@ -142,7 +137,7 @@ for fault in refused syntax; do
         dir=$WORK/$fault.$start
         example_dir "$dir"
         if [ "$start" = built ]; then
-            make -C "$dir/build" -j8 >"$dir.log" 2>&1 || { cat "$dir.log"; fail "$fault.$start: first build failed"; continue; }
+            make -C "$dir/build" -j8 >"$dir.log" 2>&1 || { cat "$dir.log"; check "$fault.$start: first build failed"; continue; }
             rm -f "$dir/build/c_calls_fortran"
             sleep 1 # the prototypes must be newer than the stamp
         fi
@@ -181,11 +176,11 @@ rm -f "$WORK/runs"
 if RUNS=$WORK/runs make -C "$dir" -j8 >"$dir.log" 2>&1; then
     [ "$(runs_of "$WORK/runs")" = "$(printf '%s\n' "-c -i functions.proto -o functions_c.c -h functions_c.h" \
         "-f -i routines.proto -o wrappers.c -h wrappers.h")" ] \
-        || fail "README rules: make -j8 ran tarnvox as: $(runs_of "$WORK/runs" | tr '\n' '|')"
+        || check "README rules: make -j8 ran tarnvox as: $(runs_of "$WORK/runs" | tr '\n' '|')"
     "$dir/c_calls_fortran" | diff -u "$ROOT/tests/examples/expected_c_calls_fortran.txt" - \
-        || fail "README rules: c_calls_fortran printed other text"
+        || check "README rules: c_calls_fortran printed other text"
     "$dir/fortran_calls_c" | diff -u "$ROOT/tests/examples/expected_fortran_calls_c.txt" - \
-        || fail "README rules: fortran_calls_c printed other text"
+        || check "README rules: fortran_calls_c printed other text"
     rm -f "$dir/c_calls_fortran"
     sleep 1
     echo 'F77_DOUBLE dhalf(F77_DOUBLE *x);' >>"$dir/routines.proto"
@@ -193,7 +188,7 @@ if RUNS=$WORK/runs make -C "$dir" -j8 >"$dir.log" 2>&1; then
         "Unable to correctly wrap a function of type F77_DOUBLE on line $line."
 else
     cat "$dir.log"
-    fail "README rules: make -j8 failed"
+    check "README rules: make -j8 failed"
 fi
 
 # ---- 4. The manual pages' EXAMPLES, as printed. blocks PAGE: writes the
@@ -203,13 +198,13 @@ blocks() {
     mkdir -p "$dir/blocks" "$dir/run"
     local n
     n=$(python3 "$ROOT/scripts/make_rules.py" man-blocks "$ROOT/man/$page" "$dir/blocks")
-    [ "$n" = "$count" ] || { fail "man/$page: $n examples where the test knows $count"; return 1; }
+    [ "$n" = "$count" ] || { check "man/$page: $n examples where the test knows $count"; return 1; }
 }
 # run_block PAGE N: runs block N of PAGE as shell commands in its folder.
 run_block() {
     local page=$1 n=$2 dir=$WORK/$1
     (cd "$dir/run" && RUNS=$WORK/runs sh -e "$dir/blocks/$n") >"$dir/$n.log" 2>&1 \
-        || { cat "$dir/$n.log"; fail "man/$page: example $n failed"; return 1; }
+        || { cat "$dir/$n.log"; check "man/$page: example $n failed"; return 1; }
 }
 
 # tarnvox.1: the prototypes; -f; -f -m; -c with tarnvox-detect's config.h
@@ -218,15 +213,15 @@ if blocks tarnvox.1 6; then
     d=$WORK/tarnvox.1
     cp "$d/blocks/1" "$d/run/routines.proto"
     run_block tarnvox.1 2 && for f in wrappers.c wrappers.h; do
-        [ -s "$d/run/$f" ] || fail "man/tarnvox.1: example 2 wrote no $f"
+        [ -s "$d/run/$f" ] || check "man/tarnvox.1: example 2 wrote no $f"
     done
     # The C caller's includes, with the -f header of example 2 and the
     # config.h of example 4, compiled with a call of each routine.
     cp "$d/run/wrappers.h" "$d/f_wrappers.h"
     run_block tarnvox.1 3 && for f in wr_solve.c wr_centre.c; do
-        [ -s "$d/run/$f" ] || fail "man/tarnvox.1: example 3 wrote no $f"
+        [ -s "$d/run/$f" ] || check "man/tarnvox.1: example 3 wrote no $f"
     done
-    run_block tarnvox.1 4 && [ -s "$d/run/wrappers.o" ] || fail "man/tarnvox.1: example 4 compiled no wrappers.o"
+    run_block tarnvox.1 4 && [ -s "$d/run/wrappers.o" ] || check "man/tarnvox.1: example 4 compiled no wrappers.o"
     mkdir -p "$d/caller"
     cp "$d/run/config.h" "$d/caller/"
     cp "$d/f_wrappers.h" "$d/caller/wrappers.h"
@@ -234,16 +229,16 @@ if blocks tarnvox.1 6; then
       printf 'void f(F77_REAL *a, F77_REAL *b, char *t, char *l) { F77_INTEGER s = solve(a, b, 3); centre(t, l, 40); (void)s; }\n'
     } >"$d/caller/caller.c"
     gcc -std=gnu17 -Wall -Werror -c -o "$d/caller/caller.o" "$d/caller/caller.c" >"$d/caller.log" 2>&1 \
-        || { cat "$d/caller.log"; fail "man/tarnvox.1: example 5's includes do not compile a caller"; }
+        || { cat "$d/caller.log"; check "man/tarnvox.1: example 5's includes do not compile a caller"; }
     # The rules: one run under -j8, and a refused prototype fails twice.
     mkdir -p "$d/make"
     cp "$d/blocks/1" "$d/make/routines.proto"
     cp "$d/blocks/6" "$d/make/Makefile"
     rm -f "$WORK/runs"
     RUNS=$WORK/runs make -C "$d/make" -j8 wrappers.c wrappers.h >"$d/make.log" 2>&1 \
-        || { cat "$d/make.log"; fail "man/tarnvox.1: example 6 failed"; }
+        || { cat "$d/make.log"; check "man/tarnvox.1: example 6 failed"; }
     [ "$(runs_of "$WORK/runs")" = "-f -i routines.proto -o wrappers.c -h wrappers.h" ] \
-        || fail "man/tarnvox.1: example 6 ran tarnvox as: $(runs_of "$WORK/runs" | tr '\n' '|')"
+        || check "man/tarnvox.1: example 6 ran tarnvox as: $(runs_of "$WORK/runs" | tr '\n' '|')"
     sleep 1
     echo 'F77_DOUBLE dhalf(F77_DOUBLE *x);' >>"$d/make/routines.proto"
     pl=$(wc -l <"$d/make/routines.proto")
@@ -258,11 +253,11 @@ if blocks brastel.1 4; then
     cp "$d/blocks/1" "$d/run/Makefile.in"
     cp "$d/blocks/2" "$d/run/linux.make"
     printf 'int main(void) { return 0; }\n' >"$d/run/prog.c"
-    run_block brastel.1 3 && { [ -x "$d/run/prog" ] || fail "man/brastel.1: example 3 made no prog"; }
+    run_block brastel.1 3 && { [ -x "$d/run/prog" ] || check "man/brastel.1: example 3 made no prog"; }
     grep -qx '# from input file Makefile.in and writing to Makefile.' "$d/run/Makefile" \
-        || fail "man/brastel.1: example 3's banner"
+        || check "man/brastel.1: example 3's banner"
     run_block brastel.1 4 && { grep -qx '# from input file stdin and writing to stdout.' "$d/run/Makefile" \
-        || fail "man/brastel.1: example 4's banner"; }
+        || check "man/brastel.1: example 4's banner"; }
 fi
 
 # tarnvox-detect.1: the config rules, then the probe for 8-byte integers.
@@ -270,12 +265,12 @@ if blocks tarnvox-detect.1 2; then
     d=$WORK/tarnvox-detect.1
     cp "$d/blocks/1" "$d/run/Makefile"
     make -C "$d/run" CC=gcc FC=gfortran config.h >"$d/make.log" 2>&1 \
-        || { cat "$d/make.log"; fail "man/tarnvox-detect.1: example 1 failed"; }
+        || { cat "$d/make.log"; check "man/tarnvox-detect.1: example 1 failed"; }
     grep -qx 'typedef int F77_INTEGER; /\* INTEGER, 4 bytes \*/' "$d/run/config.h" \
-        || fail "man/tarnvox-detect.1: example 1's config.h has no 4-byte F77_INTEGER"
+        || check "man/tarnvox-detect.1: example 1's config.h has no 4-byte F77_INTEGER"
     run_block tarnvox-detect.1 2 \
         && { grep -qx 'typedef long F77_INTEGER; /\* INTEGER, 8 bytes \*/' "$d/run/config.h" \
-            || { cat "$d/run/config.h"; fail "man/tarnvox-detect.1: example 2's config.h has no 8-byte F77_INTEGER"; }; }
+            || { cat "$d/run/config.h"; check "man/tarnvox-detect.1: example 2's config.h has no 8-byte F77_INTEGER"; }; }
 fi
 
 # ---- 5. The README's CMake project.
@@ -287,17 +282,18 @@ python3 "$ROOT/scripts/make_rules.py" readme-block "$ROOT" "Using it from CMake"
 python3 "$ROOT/scripts/make_rules.py" readme-block "$ROOT" "Using it from CMake" c >"$dir/main.c"
 if ! cmake -S "$dir" -B "$dir/build" -DCMAKE_PREFIX_PATH="$prefix" >"$dir.configure.log" 2>&1; then
     cat "$dir.configure.log"
-    fail "README CMake project: configure failed"
+    check "README CMake project: configure failed"
 elif ! cmake --build "$dir/build" -j "$JOBS" >"$dir.build.log" 2>&1; then
     cat "$dir.build.log"
-    fail "README CMake project: build failed"
+    check "README CMake project: build failed"
 else
     [ "$("$dir/build/c_calls_fortran")" = "isum: 9" ] \
-        || fail "README CMake project: c_calls_fortran printed: $("$dir/build/c_calls_fortran")"
+        || check "README CMake project: c_calls_fortran printed: $("$dir/build/c_calls_fortran")"
     "$dir/build/fortran_calls_c" | diff -u "$ROOT/tests/downstream/expected_fortran_calls_c.txt" - \
-        || fail "README CMake project: fortran_calls_c printed other text"
-    [ -f "$dir/build/Makefile.linux" ] || fail "README CMake project: no Makefile.linux"
+        || check "README CMake project: fortran_calls_c printed other text"
+    [ -f "$dir/build/Makefile.linux" ] || check "README CMake project: no Makefile.linux"
 fi
 
-[ "$failed" -eq 0 ] || exit 1
+
+checks_done
 echo "test-rules: printed rules are the examples'; a failed tarnvox run fails again under make -j8, one run each; the manual pages' examples and the README's projects run"

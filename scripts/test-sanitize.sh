@@ -24,10 +24,8 @@ cmake --build "$ROOT/build/valgrind" -j "$JOBS" --target valgrind_cases_test >/d
 (cd "$ROOT/build/valgrind" && ctest -j "$JOBS" -L valgrind --output-on-failure)
 
 echo "-- fuzzers: seed corpus replay"
-CC=clang CXX=clang++ cmake -S "$ROOT/fuzz" -B "$ROOT/build/fuzz" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$ROOT/build/fuzz" -j "$JOBS" >/dev/null
-(cd "$ROOT/build/fuzz" && ctest --output-on-failure)
+build_fuzzers
+(cd "$FUZZ_BUILD" && ctest --output-on-failure)
 
 echo "-- fuzzers: ${FUZZ_SECONDS:-30}s each"
 bash "$ROOT/scripts/fuzz.sh" "${FUZZ_SECONDS:-30}" 2

@@ -3,9 +3,14 @@
 set(TARNVOX_SRC_DIR ${CMAKE_CURRENT_LIST_DIR}/src)
 set(TARNVOX_SOURCES
   ${TARNVOX_SRC_DIR}/tarnvox/tarnvox.cpp
+  ${TARNVOX_SRC_DIR}/tarnvox/run.cpp
   ${TARNVOX_SRC_DIR}/tarnvox/output.cpp
+  ${TARNVOX_SRC_DIR}/tarnvox/lex.cpp
   ${TARNVOX_SRC_DIR}/tarnvox/parse.cpp
-  ${TARNVOX_SRC_DIR}/tarnvox/lex.cpp)
+  ${TARNVOX_SRC_DIR}/tarnvox/argtable.cpp
+  ${TARNVOX_SRC_DIR}/tarnvox/dispatch.cpp
+  ${TARNVOX_SRC_DIR}/tarnvox/f77def.cpp
+  ${TARNVOX_SRC_DIR}/tarnvox/cdef.cpp)
 set(TARNVOX_INCLUDE_DIRS ${TARNVOX_SRC_DIR}/tarnvox ${TARNVOX_SRC_DIR}/shared)
 set(BRASTEL_SOURCES ${TARNVOX_SRC_DIR}/makefile-assembler/brastel.cpp)
 set(BRASTEL_INCLUDE_DIRS ${TARNVOX_SRC_DIR}/makefile-assembler ${TARNVOX_SRC_DIR}/shared)

@@ -183,45 +183,39 @@ TEST(BrastelBig, AssemblesLargeStandardStreamsByteForByte) {
   EXPECT_TRUE(same_bytes(banner("stdin", "stdout") + mk.comments + mk.fragment + mk.rest, r.out));
 }
 
-// A large input without a comment block, written to a full device: the
-// stream's buffer fills while the input is copied, and the failing character
-// write is reported by the copy.
-TEST(BrastelBig, FullDeviceDuringCopyOfInput) {
-  harness::TempDir dir;
-  write_file(dir.path / "plat.make", "CC = cc\n");
-  write_file(dir.path / "in.mk", "all: prog\n" + all_bytes_then_random(6 * kMiB, 42));
-
-  harness::Result r = run_brastel(dir, {"plat", "in.mk", "/dev/full"});
-  ASSERT_TRUE(r.exited) << "brastel was killed by signal " << r.signal;
-  EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(same_bytes("Unable to putc in copy_file!\n", r.err));
-  EXPECT_TRUE(same_bytes("", r.out));
-}
-
-// The same through standard output on the full device.
-TEST(BrastelBig, FullDeviceOnStandardOutputDuringCopy) {
-  harness::TempDir dir;
-  write_file(dir.path / "plat.make", "CC = cc\n");
-  write_file(dir.path / "in.mk", "all: prog\n" + all_bytes_then_random(6 * kMiB, 43));
-
-  harness::Result r = run_brastel(dir, {"plat", "in.mk"}, "/dev/null", "/dev/full");
-  ASSERT_TRUE(r.exited) << "brastel was killed by signal " << r.signal;
-  EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(same_bytes("Unable to putc in copy_file!\n", r.err));
-}
-
-// A comment block of several MiB written to a full device: the failing
-// character write happens while the comment lines are copied.
-TEST(BrastelBig, FullDeviceDuringCommentBlock) {
-  harness::TempDir dir;
-  write_file(dir.path / "plat.make", "CC = cc\n");
-  write_file(dir.path / "in.mk", comment_block(6 * kMiB, 44) + "all: prog\n");
-
-  harness::Result r = run_brastel(dir, {"plat", "in.mk", "/dev/full"});
-  ASSERT_TRUE(r.exited) << "brastel was killed by signal " << r.signal;
-  EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(same_bytes("Unable to putc in scan_comments!\n", r.err));
-  EXPECT_TRUE(same_bytes("", r.out));
+// Large inputs written to a full device: a stream buffer fills while the
+// input is copied, and the failing character write is reported by the
+// routine that was copying.
+TEST(BrastelBig, FullDeviceReportedByTheCopyingRoutine) {
+  struct Row {
+    const char* name;
+    std::string input;  // in.mk
+    bool on_stdout;     // no output operand: standard output is the full device
+    const char* err;
+  };
+  const Row rows[] = {
+      {"no comment block, output file", "all: prog\n" + all_bytes_then_random(6 * kMiB, 42),
+       false, "Unable to putc in copy_file!\n"},
+      {"no comment block, standard output", "all: prog\n" + all_bytes_then_random(6 * kMiB, 43),
+       true, "Unable to putc in copy_file!\n"},
+      {"a comment block of several MiB", comment_block(6 * kMiB, 44) + "all: prog\n", false,
+       "Unable to putc in scan_comments!\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    harness::TempDir dir;
+    write_file(dir.path / "plat.make", "CC = cc\n");
+    write_file(dir.path / "in.mk", row.input);
+    harness::Result r = row.on_stdout
+                            ? run_brastel(dir, {"plat", "in.mk"}, "/dev/null", "/dev/full")
+                            : run_brastel(dir, {"plat", "in.mk", "/dev/full"});
+    ASSERT_TRUE(r.exited) << "brastel was killed by signal " << r.signal;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(same_bytes(row.err, r.err));
+    if (!row.on_stdout) {
+      EXPECT_TRUE(same_bytes("", r.out));
+    }
+  }
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "harness.h"
-#include "parse.h"
-#include "tarnvox.h"
+#include "lex.h"
+#include "run.h"
 
 namespace {
 

@@ -75,43 +75,70 @@ std::string prototype(const std::string &name, const std::vector<Arg> &args)
     return s + ");\n";
 }
 
-TEST(BigInput, ThousandTwentyFourArgumentsAccepted)
+// A name of n identifier characters, a letter first.
+std::string long_name(size_t n)
 {
-    std::vector<Arg> args = many_args(1024);
-    std::string input = prototype("f", args);
-    Outcome c = tarnvox(input, {"-c", "-o", "out.c", "-h", "out.h"});
-    expect_run(c, 0, "", "",
-               {{"out.c", expect::prolog() +
-                              expect::banners("f", expect::cdef_source("void", "f", args))},
-                {"out.h", expect::cdef_header("f")}});
-    Outcome f = tarnvox(input, {"-f", "-o", "out.c", "-h", "out.h"});
-    expect_run(f, 0, "", "",
-               {{"out.c", expect::prolog() +
-                              expect::banners("f", expect::f77_source("void", "f", args))},
-                {"out.h", expect::guard_open("out_h") + expect::f77_header("void", "f", args) +
-                              expect::guard_close("out_h")}});
+    std::string s;
+    static const char chars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_$0123456789";
+    for (size_t i = 0; i < n; i++)
+        s += chars[i % (i == 0 ? 52 : sizeof chars - 1)];
+    return s;
 }
 
-// The 1025th argument ends the run at once, on the line of its name: the
-// prototype before it is complete, the one after it is never read, and the
-// header guard is not closed.
-TEST(BigInput, ThousandTwentyFifthArgumentEndsTheRun)
+// What a run in `mode` ("-c" or "-f") with -o out.c -h out.h leaves when
+// the one prototype dispatched is rtype fname(args): the source with its
+// prolog, and the header, whose -f guard is closed only when the run reached
+// the end of its input.
+std::map<std::string, std::string> one_wrapper(const std::string &mode, const std::string &rtype,
+                                               const std::string &fname,
+                                               const std::vector<Arg> &args, bool finished)
 {
-    std::vector<Arg> args = many_args(1025);
-    std::string input = "ready();\n" + prototype("f", args) + "g();\n";
-    // ready() is line 1, "void f(" line 2, argument i on line i + 3.
-    std::string err = "Maximum number of arguments 1024 has been exceeded on line 1027.\n"
-                      "Please recompile.\n";
-    Outcome c = tarnvox(input, {"-c", "-o", "out.c", "-h", "out.h"});
-    expect_run(c, 255, "", err,
-               {{"out.c",
-                 expect::prolog() + expect::banners("ready", expect::cdef_source("void", "ready", {}))},
-                {"out.h", expect::cdef_header("ready")}});
-    Outcome f = tarnvox(input, {"-f", "-o", "out.c", "-h", "out.h"});
-    expect_run(f, 255, "", err,
-               {{"out.c",
-                 expect::prolog() + expect::banners("ready", expect::f77_source("void", "ready", {}))},
-                {"out.h", expect::guard_open("out_h") + expect::f77_header("void", "ready", {})}});
+    if (mode == "-c")
+        return {{"out.c", expect::prolog() +
+                              expect::banners(fname, expect::cdef_source(rtype, fname, args))},
+                {"out.h", expect::cdef_header(fname)}};
+    return {{"out.c",
+             expect::prolog() + expect::banners(fname, expect::f77_source(rtype, fname, args))},
+            {"out.h", expect::guard_open("out_h") + expect::f77_header(rtype, fname, args) +
+                          (finished ? expect::guard_close("out_h") : "")}};
+}
+
+// Inputs at the table's limit and beyond, each run in both modes.
+TEST(BigInput, BothModes)
+{
+    struct Row {
+        const char *name;
+        std::string input;
+        int status;
+        std::string err;
+        std::string rtype, fname; // the one prototype dispatched
+        std::vector<Arg> args;
+        bool finished;            // the run read its input to the end
+    };
+    const std::vector<Arg> long_args = {{"F77_REAL", true, long_name(100000)}, {"int", false, "n"}};
+    const Row rows[] = {
+        {"1024 arguments are accepted", prototype("f", many_args(1024)), 0, "", "void", "f",
+         many_args(1024), true},
+        // The 1025th argument ends the run at once, on the line of its name
+        // (ready() is line 1, "void f(" line 2, argument i on line i + 3): the
+        // prototype before it is complete, the one after it is never read.
+        {"the 1025th argument ends the run", "ready();\n" + prototype("f", many_args(1025)) + "g();\n",
+         255,
+         "Maximum number of arguments 1024 has been exceeded on line 1027.\n"
+         "Please recompile.\n",
+         "void", "ready", {}, false},
+        // An argument name is never case-converted, so any length is written
+        // in full.
+        {"an argument name of 100,000 characters",
+         "F77_INTEGER f(F77_REAL *" + long_args[0].name + ", int n);\n", 0, "", "F77_INTEGER", "f",
+         long_args, true},
+    };
+    for (const Row &row : rows)
+        for (const std::string mode : {"-c", "-f"}) {
+            SCOPED_TRACE(std::string(row.name) + " " + mode);
+            expect_run(tarnvox(row.input, {mode, "-o", "out.c", "-h", "out.h"}), row.status, "",
+                       row.err, one_wrapper(mode, row.rtype, row.fname, row.args, row.finished));
+        }
 }
 
 // Ten thousand faulty prototypes, one per line, each of another fault: every
@@ -144,33 +171,6 @@ TEST(BigInput, TenThousandSyntaxErrors)
                err, {{"out.h", expect::cdef_header("ok")}});
 }
 
-std::string long_name(size_t n)
-{
-    std::string s;
-    static const char chars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_$0123456789";
-    for (size_t i = 0; i < n; i++)
-        s += chars[i % (i == 0 ? 52 : sizeof chars - 1)];
-    return s;
-}
-
-// An argument name is never case-converted, so any length is written in full.
-TEST(BigInput, HundredThousandCharacterArgumentName)
-{
-    std::vector<Arg> args = {{"F77_REAL", true, long_name(100000)}, {"int", false, "n"}};
-    std::string input = "F77_INTEGER f(F77_REAL *" + args[0].name + ", int n);\n";
-    Outcome c = tarnvox(input, {"-c", "-o", "out.c", "-h", "out.h"});
-    expect_run(c, 0, "", "",
-               {{"out.c", expect::prolog() + expect::banners(
-                                                 "f", expect::cdef_source("F77_INTEGER", "f", args))},
-                {"out.h", expect::cdef_header("f")}});
-    Outcome f = tarnvox(input, {"-f", "-o", "out.c", "-h", "out.h"});
-    expect_run(f, 0, "", "",
-               {{"out.c", expect::prolog() + expect::banners(
-                                                 "f", expect::f77_source("F77_INTEGER", "f", args))},
-                {"out.h", expect::guard_open("out_h") +
-                              expect::f77_header("F77_INTEGER", "f", args) +
-                              expect::guard_close("out_h")}});
-}
 
 // A function name of 100,000 characters ends the run in the case conversion:
 // -c at its first piece of the header block, -f inside the routine's name

@@ -30,27 +30,32 @@ const char *out_name; // output operand, or "stdout": names it in write errors
 FILE *opened[3];      // streams this run opened, closed at its end
 int nopened;
 
+// Reports an error and ends the run with status 1.
 [[noreturn]] void fail(const char *fmt, const char *arg = nullptr)
 {
     fprintf(stderr, fmt, arg);
     throw brastel_exit{1};
 }
 
+// The usage line, for a wrong number of operands.
 void usage()
 {
     fprintf(stderr, "brastel platform [input-file [output-file]]\n");
 }
 
+// A file that cannot be opened ends the run.
 [[noreturn]] void file_error(const char *name)
 {
     fail("Unable to open file %s.\n", name);
 }
 
+// A failed write of the output ends the run.
 [[noreturn]] void write_error()
 {
     fail("Unable to write file %s.\n", out_name);
 }
 
+// Opens a file the run closes at its end, or ends the run.
 FILE *open_or_fail(const char *name, const char *mode)
 {
     FILE *f = fopen(name, mode);
@@ -171,6 +176,7 @@ const char brastel_usage[] =
     "\n"
     "Exit status: 0; 1 after an error.\n";
 
+// Writes the help or version text; a failed write is the run's error.
 int brastel_info(const char *text)
 {
     fill_closed_std_fds();
@@ -182,6 +188,7 @@ int brastel_info(const char *text)
 
 } // namespace
 
+// Assembles the platform makefile from the command line; returns the status.
 int brastel_run(int argc, char **argv)
 {
     if (const char *info = tool_info_text(argc, argv, brastel_usage, "brastel " TARNVOX_VERSION "\n"))

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+// Fills each closed standard descriptor as described above.
 inline void fill_closed_std_fds()
 {
     for (int fd = 0; fd <= 2; fd++) {

@@ -13,7 +13,7 @@
 // '*' and from there to the first '/' after it, whatever stands between, so
 // '/* x * y / z */' ends after 'y'. The skipper does this with one character
 // of push-back exactly as it always has; callers' files may depend on it.
-// The push-back lives in the skipper's two character routines alone.
+// The push-back lives in the skipper's three character routines alone.
 //
 // `linenum` is advanced in one place only, `newline`, for newlines between
 // tokens and inside comments alike.
@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
-#include "parse.h"
-#include "tarnvox.h"
+#include "lex.h"
+#include "run.h"
 
 YYSTYPE yylval;
 char *yytext;
@@ -39,7 +39,6 @@ static size_t inpos, inlen;        // next byte, bytes in inbuf
 static bool ineof;                 // end of input seen; read no more
 static int pushed = EOF;           // the comment skipper's pushed-back character
 static std::string match;          // an identifier read across blocks
-static char tokbuf[16];            // text of "/*"
 
 // Identifier texts. A prototype's texts are needed until it is dispatched or
 // discarded after an error; then lex_release_ids hands their room back, so
@@ -56,6 +55,7 @@ static std::vector<std::unique_ptr<char[]>> id_large;  // texts too long for a b
 #define MAX_KEYWORD_LEN 11
 struct keywords_by_length {
     unsigned char of[MAX_KEYWORD_LEN + 1][3];
+    // Files each keyword under its length.
     constexpr keywords_by_length() : of()
     {
         for (int k = 0; k < NKEYWORDS; k++) {
@@ -101,36 +101,12 @@ static int keyword_code(const char *t, size_t len)
     return 0;
 }
 
-void lex_reset()
-{
-    inpos = inlen = 0;
-    inbuf[0] = '\0';
-    ineof = false;
-    pushed = EOF;
-    match.clear();
-    tokbuf[0] = '\0';
-    yytext = tokbuf;
-    yyleng = 0;
-    yylval.ival = 0;
-    id_blocks.clear();
-    id_large.clear();
-    id_block = id_used = 0;
-}
-
-void lex_release_ids()
-{
-    id_large.clear();
-    id_block = id_used = 0;
-}
-
 // Refills the block; false at the end of input. A read error ends the run
 // with status 2: the rest of the input must not be taken as absent.
 static bool fill()
 {
     if (ineof)
         return false;
-    if (infd == nullptr)
-        infd = std_in;
     inpos = 0;
     inlen = fread(inbuf, 1, sizeof inbuf - 1, infd->f);
     inbuf[inlen] = '\0';
@@ -145,15 +121,10 @@ static bool fill()
     return true;
 }
 
+// The one place where the line count advances.
 static void newline()
 {
     linenum++;
-}
-
-// End-of-input hook: there is never a further input to continue with.
-static int yywrap()
-{
-    return 1;
 }
 
 // The texts yytext shows for keywords and character tokens, made when the
@@ -161,6 +132,7 @@ static int yywrap()
 struct token_texts {
     char keyword[NKEYWORDS][MAX_KEYWORD_LEN + 1];
     char character[256][2];
+    // Copies the keywords' spellings and makes each byte a text of its own.
     constexpr token_texts() : keyword(), character()
     {
         for (int k = 0; k < NKEYWORDS; k++)
@@ -171,6 +143,7 @@ struct token_texts {
     }
 };
 static token_texts texts; // not const: yytext is a char *
+static char comment_opener[] = "/*";
 
 // Sets yytext and yyleng.
 static void set_match(char *text, size_t len)
@@ -179,11 +152,35 @@ static void set_match(char *text, size_t len)
     yyleng = (int)len;
 }
 
+// Forgets the input and every identifier text, for a new run.
+void lex_reset()
+{
+    inpos = inlen = 0;
+    inbuf[0] = '\0';
+    ineof = false;
+    pushed = EOF;
+    match.clear();
+    set_match(texts.character[0], 0); // NUL's row: the empty text
+    yylval.ival = 0;
+    id_blocks.clear();
+    id_large.clear();
+    id_block = id_used = 0;
+}
+
+// Hands the finished prototype's identifier room back: the blocks are
+// kept for the next prototype, the large texts freed.
+void lex_release_ids()
+{
+    id_large.clear();
+    id_block = id_used = 0;
+}
+
 // Character classes. ORDER CLASSES: the identifier classes first, then the
 // classes the blank skipper steps over.
 enum { CH_OTHER, CH_ID_START, CH_ID_DIGIT, CH_BLANK, CH_NEWLINE };
 struct char_classes {
     unsigned char of[256];
+    // Classes every byte.
     constexpr char_classes() : of()
     {
         for (int c = 0; c < 256; c++)
@@ -197,6 +194,7 @@ struct char_classes {
 };
 static constexpr char_classes classes;
 
+// A character that continues an identifier.
 static bool is_id_char(unsigned char c)
 {
     return classes.of[c] == CH_ID_START || classes.of[c] == CH_ID_DIGIT;
@@ -235,10 +233,11 @@ static char *lex_strdup(const char *text, size_t len)
     return s;
 }
 
-// The comment skipper's two character routines: the next character, EOF at
-// the end of the input, and one character of push-back. The skipper always
-// reads back what it pushed before it returns, so no other path of the
-// scanner ever finds a character pushed back.
+// The comment skipper's three character routines: the next character, EOF
+// at the end of the input; one character of push-back; and a run over the
+// block to the next '*'. The skipper always reads back what it pushed
+// before it returns, so no other path of the scanner ever finds a character
+// pushed back.
 static int input()
 {
     if (pushed != EOF) {
@@ -251,9 +250,23 @@ static int input()
     return inbuf[inpos++];
 }
 
+// Pushes one character back for input to return next.
 static void unput(int c)
 {
     pushed = c;
+}
+
+// Steps over the rest of the block up to its next '*', counting lines; not
+// while a character is pushed back, since that one comes first.
+static void skip_to_star()
+{
+    if (pushed != EOF)
+        return;
+    while (inpos < inlen && inbuf[inpos] != '*') {
+        if (inbuf[inpos] == '\n')
+            newline();
+        inpos++;
+    }
 }
 
 // Skips the rest of a comment after "/*". Returns false when the input ends
@@ -263,13 +276,7 @@ static bool skipcmnts()
     for (;;) {
         int c;
         for (;;) {
-            // Run through the block to the next '*', counting lines.
-            if (pushed == EOF)
-                while (inpos < inlen && inbuf[inpos] != '*') {
-                    if (inbuf[inpos] == '\n')
-                        newline();
-                    inpos++;
-                }
+            skip_to_star();
             if ((c = input()) == '*')
                 break;
             if (c == EOF)
@@ -328,30 +335,29 @@ static int identifier()
     return IDENTIFIER;
 }
 
+// One path per kind of token, each on the block itself: blanks and
+// newlines are skipped, then a comment, an identifier or keyword, or any
+// other character is taken.
 int yylex()
 {
     for (;;) {
         // rules 13 and 14: blanks and newlines, up to the NUL after the
         // block, where the next block is read
         for (;;) {
-            for (int k; (k = classes.of[inbuf[inpos]]) >= CH_BLANK; inpos++)
+            for (int k; (k = classes.of[inbuf[inpos]]) >= CH_BLANK; inpos++) // ORDER CLASSES
                 if (k == CH_NEWLINE)
                     newline();
             if (inpos < inlen || !fill())
                 break;
         }
-        if (inpos == inlen) {
-            yywrap();
-            return 0;
-        }
+        if (inpos == inlen)
+            return 0; // there is never a further input to go on with
         const int c = inbuf[inpos++];
         // rule 1: a comment
         if (c == '/' && next_is('*')) {
-            memcpy(tokbuf, "/*", 3);
-            set_match(tokbuf, 2);
+            set_match(comment_opener, 2);
             if (!skipcmnts()) {
                 yyerror("unterminated comment");
-                yywrap();
                 return 0;
             }
             continue;

@@ -50,6 +50,7 @@ static void make_room(STREAM *s)
     s->end = s->tty ? s->block.get() : s->block.get() + OUT_BLOCK;
 }
 
+// Copies text into the block, draining each full block; a terminal gets it at once.
 void write_text(STREAM *s, const char *p, size_t n)
 {
     if (s->pos == nullptr)
@@ -68,6 +69,7 @@ void write_text(STREAM *s, const char *p, size_t n)
         drain(s);
 }
 
+// Writes n alignment blanks, a run of them at a time.
 void write_blanks(STREAM *s, size_t n)
 {
     static const char blanks[] = "                                                                ";
@@ -78,6 +80,7 @@ void write_blanks(STREAM *s, size_t n)
     }
 }
 
+// Gives a file just opened a record, an idle one first, so blocks are reused.
 STREAM *stream_add(FILE *f, const char *name, bool output)
 {
     STREAM *s = nullptr;
@@ -100,6 +103,7 @@ STREAM *stream_add(FILE *f, const char *name, bool output)
     return s;
 }
 
+// Starts a run with the standard streams open; records of an earlier run go idle.
 void streams_init()
 {
     for (STREAM *s : open_streams)
@@ -109,6 +113,7 @@ void streams_init()
     std_out = stream_add(stdout, "standard output", true);
 }
 
+// Drains and closes a stream, reporting the first write error it met.
 bool stream_close(STREAM *s)
 {
     FILE *f = s->f;
@@ -139,6 +144,7 @@ bool stream_close(STREAM *s)
     return false;
 }
 
+// Closes the run's streams in the order their errors are to be reported.
 bool streams_close_all(STREAM *first, STREAM *second)
 {
     bool ok = true;

@@ -28,11 +28,13 @@ struct BLANKS {
     size_t n;
 };
 
+// A NUL-terminated string as a TEXT.
 inline TEXT text(const char *s)
 {
     return {s, strlen(s)};
 }
 
+// A literal as a TEXT, its length known when the program is compiled.
 template <size_t N>
 constexpr TEXT lit(const char (&s)[N])
 {
@@ -68,20 +70,24 @@ bool streams_close_all(STREAM *first, STREAM *second);
 
 // How the verb below measures and copies each kind of piece. A character
 // array is a literal: its length is its size less the NUL.
+// The length of a literal: its size less the NUL.
 template <size_t N>
 constexpr size_t piece_len(const char (&)[N])
 {
     return N - 1;
 }
+// The length of a text piece.
 inline size_t piece_len(TEXT t)
 {
     return t.n;
 }
+// The length of a run of blanks.
 inline size_t piece_len(BLANKS b)
 {
     return b.n;
 }
 
+// Copies a literal into the room; returns the end of the copy.
 template <size_t N>
 inline char *copy_piece(char *p, const char (&s)[N])
 {
@@ -118,11 +124,13 @@ inline void copy_text(char *d, const char *s, size_t n)
     }
 }
 
+// Copies a text into the room; returns the end of the copy.
 inline char *copy_piece(char *p, TEXT t)
 {
     copy_text(p, t.s, t.n);
     return p + t.n;
 }
+// Fills the room with blanks; returns their end.
 inline char *copy_piece(char *p, BLANKS b)
 {
     memset(p, ' ', b.n);
@@ -134,15 +142,18 @@ inline char *copy_piece(char *p, BLANKS b)
 void write_text(STREAM *s, const char *p, size_t n);
 void write_blanks(STREAM *s, size_t n);
 
+// A literal the long way.
 template <size_t N>
 inline void piece_out(STREAM *s, const char (&p)[N])
 {
     write_text(s, p, N - 1);
 }
+// A text the long way.
 inline void piece_out(STREAM *s, TEXT t)
 {
     write_text(s, t.s, t.n);
 }
+// Blanks the long way.
 inline void piece_out(STREAM *s, BLANKS b)
 {
     write_blanks(s, b.n);

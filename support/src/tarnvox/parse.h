@@ -1,61 +1,9 @@
-// Token codes and the semantic value shared by the scanner and the grammar.
-// The type keywords' codes double as type codes in the argument table.
+// The prototype grammar's face.
 #ifndef PARSE_H
 #define PARSE_H
 
-#include <cstddef>
-
-#define INT 257
-#define FLOAT 258
-#define DOUBLE 259
-#define CHAR 260
-#define VOID 261
-#define LOGICAL_TOKEN 262
-#define REAL_TOKEN 263
-#define DOUBLE_TOKEN 264
-#define INTEGER_TOKEN 265
-#define POINTER_TOKEN 266
-#define IDENTIFIER 267
-
-// Code the scanner gives a NUL byte: a character token no rule accepts, kept
-// apart from 0, which is the end of input.
-#define NUL_TOKEN 256
-
-// The type keywords in code order, ORDER TOKENS: keywords[i] has the code
-// INT + i. Each is spelled alike where the scanner reads it and where the
-// emitters write the type; `name` is the token's name in the trace.
-struct KEYWORD {
-    const char *spelling;
-    size_t len;       // length of the spelling
-    const char *name;
-    template <size_t N>
-    constexpr KEYWORD(const char (&s)[N], const char *token_name)
-        : spelling(s), len(N - 1), name(token_name)
-    {
-    }
-};
-inline constexpr KEYWORD keywords[] = {
-    {"int", "INT"},
-    {"float", "FLOAT"},
-    {"double", "DOUBLE"},
-    {"char", "CHAR"},
-    {"void", "VOID"},
-    {"F77_LOGICAL", "LOGICAL_TOKEN"},
-    {"F77_REAL", "REAL_TOKEN"},
-    {"F77_DOUBLE", "DOUBLE_TOKEN"},
-    {"F77_INTEGER", "INTEGER_TOKEN"},
-    {"F77_POINTER", "POINTER_TOKEN"},
-};
-#define NKEYWORDS (POINTER_TOKEN - INT + 1)
-static_assert(sizeof keywords / sizeof keywords[0] == NKEYWORDS, "one keyword per type code");
-
-typedef union {
-    int ival;   // token code, for keywords and character tokens
-    char *id;   // identifier text, a heap string
-} YYSTYPE;
-
-extern YYSTYPE yylval;
-extern char *yytext;
-extern int yyleng;
+// Reads the whole input, adding every argument to the table and dispatching
+// every prototype; 0 after a complete last prototype, 1 when abandoned.
+int yyparse();
 
 #endif
