@@ -294,6 +294,5 @@ else
     [ -f "$dir/build/Makefile.linux" ] || check "README CMake project: no Makefile.linux"
 fi
 
-
 checks_done
 echo "test-rules: printed rules are the examples'; a failed tarnvox run fails again under make -j8, one run each; the manual pages' examples and the README's projects run"
