@@ -225,6 +225,19 @@ rebuild() {
     has "+isum 9" "$dir.compare.log" "compare.py showed no difference" || return 1
 }
 
+# fallback: without tarnvox.pc the tools are found on PATH.
+fallback() {
+    local dir=$WORK/fallback
+    env -u PKG_CONFIG_PATH PKG_CONFIG_LIBDIR=$WORK/none PATH="$PREFIX/bin:$PATH" \
+        meson setup "$dir" "$EXAMPLE" >"$dir.setup.log" 2>&1 \
+        || { cat "$dir.setup.log"; echo "setup failed"; return 1; }
+    has "Program tarnvox found: YES ($PREFIX/bin/tarnvox)" "$dir.setup.log" "tarnvox not found on PATH" || return 1
+    has "Program tarnvox-detect found: YES ($PREFIX/bin/tarnvox-detect)" "$dir.setup.log" \
+        "tarnvox-detect not found on PATH" || return 1
+    ninja -C "$dir" -j 2 >"$dir.build.log" 2>&1 || { cat "$dir.build.log"; echo "build failed"; return 1; }
+    meson test -C "$dir" >"$dir.test.log" 2>&1 || { cat "$dir.test.log"; echo "meson test failed"; return 1; }
+}
+
 jobs_run=()
 start() { # NAME COMMAND...: runs COMMAND in the background
     local name=$1
@@ -244,6 +257,7 @@ start "clang-16 gfortran release, c_std=c2x" c23 "$WORK/clang.release" clang-16 
 start "clang-16 flang-new-16 release" cell "$WORK/flang.release" clang-16 "$WORK/flang-new" release 3 \
     "-include $EXAMPLE/routines.h" \
     -Dfortran_args=-flang-experimental-exec -Dfortran_link_args=-flang-experimental-exec
+start "tools from PATH without tarnvox.pc" fallback
 
 failed=0
 for entry in "${jobs_run[@]}"; do
