@@ -36,7 +36,7 @@ done
 # package under PREFIX, through its own place, and they run.
 pc_check() {
     local prefix=$1 pc
-    pc() { PKG_CONFIG_PATH=$prefix/lib/pkgconfig pkg-config "$@" tarnvox; }
+    pc() { PKG_CONFIG_PATH=$prefix/share/pkgconfig pkg-config "$@" tarnvox; }
     pc --validate || fail "$prefix: tarnvox.pc is not valid"
     {
         pc --modversion
@@ -45,7 +45,7 @@ pc_check() {
             echo "$v=$(pc --variable="$v")"
         done
     } >"$WORK/pc.out"
-    local at=$prefix/lib/pkgconfig/../..
+    local at=$prefix/share/pkgconfig/../..
     printf '%s\n' "$version" "[]" "tarnvox=$at/bin/tarnvox" \
         "tarnvox_detect=$at/bin/tarnvox-detect" "tarnvox_protos=$at/bin/tarnvox-protos" \
         "brastel=$at/bin/brastel" "cmakedir=$at/lib/cmake/tarnvox" >"$WORK/pc.expected"
@@ -72,7 +72,7 @@ mv "$WORK/p1" "$WORK/p2"
 pc_check "$WORK/p2"
 PREFIX=$WORK/p2
 EXAMPLE=$PREFIX/share/doc/tarnvox/examples/meson
-export PKG_CONFIG_PATH=$PREFIX/lib/pkgconfig
+export PKG_CONFIG_PATH=$PREFIX/share/pkgconfig
 
 # Meson 1.0 takes flang-new for the older flang: it gives it -module
 # (flang-new: -module-dir), -Minform=inform, and links -lflang -lpgmath.
@@ -109,7 +109,7 @@ cell() {
     CC=$cc FC=$fc meson setup "$dir" "$EXAMPLE" --buildtype="$buildtype" "$@" \
         >"$dir.setup.log" 2>&1 || { cat "$dir.setup.log"; echo "setup failed"; return 1; }
     has "Build-time dependency tarnvox found: YES $version" "$dir.setup.log" "tarnvox.pc not found" || return 1
-    has "Program $PREFIX/lib/pkgconfig/../../bin/tarnvox found: YES" "$dir.setup.log" \
+    has "Program $PREFIX/share/pkgconfig/../../bin/tarnvox found: YES" "$dir.setup.log" \
         "tarnvox not taken from tarnvox.pc" || return 1
     has "Message: tarnvox: Fortran external names: lower case with trailing underscore (APPEND_FOR)" \
         "$dir.setup.log" "tarnvox-detect said nothing" || return 1
