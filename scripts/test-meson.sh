@@ -31,6 +31,11 @@ for f in main.c routines.f routines.h routines.proto more.f more.h mismatch.prot
     cmp -s "$ROOT/examples/meson/$f" "$ROOT/tests/downstream/$f" \
         || fail "examples/meson/$f differs from tests/downstream/$f"
 done
+# The README shows the whole meson.build.
+sed -n '/^## Using it from Meson$/,/^## [^U]/p' "$ROOT/README.md" | sed -n '/^```meson$/,/^```$/p' |
+    sed '1d;$d' >"$WORK/readme.meson.build"
+diff -u "$ROOT/examples/meson/meson.build" "$WORK/readme.meson.build" \
+    || fail "the README's meson.build differs from examples/meson/meson.build"
 
 # pc_check PREFIX: tarnvox.pc under PREFIX names the programs and the CMake
 # package under PREFIX, through its own place, and they run.
