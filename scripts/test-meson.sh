@@ -183,6 +183,10 @@ rebuild() {
     expect_ran "driver functions_c " || return 1
     has "driver.F.o" "$log" "driver.F was not compiled again after functions_c.h changed" || return 1
 
+    touch "$PREFIX/bin/tarnvox"
+    step tarnvox || { cat "$log"; return 1; }
+    expect_ran "driver functions_c more_f routines_f " || return 1
+
     # A failed step fails again on the next build, and runs again.
     cp "$src/routines.proto" "$WORK/routines.proto"
     echo 'F77_INTEGER broken(F77_INTEGER *' >>"$src/routines.proto"
