@@ -178,6 +178,7 @@ rebuild() {
     step fortran || { cat "$log"; return 1; }
     expect_ran "routines_interfaces " || return 1
     has "routines.f.o" "$log" "routines.f was not compiled again" || return 1
+    ! grep -q "routines_f.c.o" "$log" || { cat "$log"; echo "the same prototypes compiled the wrappers again"; return 1; }
     touch "$src/functions.proto"
     step functions || { cat "$log"; return 1; }
     expect_ran "driver functions_c " || return 1
