@@ -8,7 +8,9 @@
 # fail to build, naming the routines. In the gcc debug cell, the rebuilds:
 # nothing to do after a build, a touched input re-runs only its own
 # generator, a failed step fails again on the next run, and a change of
-# Fortran flags probes again.
+# Fortran flags probes again. Besides: the example's sources are those of
+# tests/downstream, the README shows its meson.build, and without tarnvox.pc
+# the tools are found on PATH.
 source "$(dirname "$0")/lib.sh"
 
 need_pkgs cmake g++ gcc gfortran make clang-16 flang-16 meson ninja-build pkg-config
