@@ -1173,6 +1173,20 @@ void unterminated()
     u = Unit();
 }
 
+// Whether the statement opens a derived type's definition: TYPE NAME,
+// TYPE, attributes :: NAME or TYPE :: NAME (not TYPE(...) X, a declaration,
+// nor the old TYPE *, list that prints).
+bool typedef_start(const std::string &s)
+{
+    if (!starts(s, 0, "TYPE"))
+        return false;
+    if (starts(s, 4, "::") || starts(s, 4, ","))
+        return true;
+    size_t pos = 4;
+    std::string name;
+    return read_name(s, pos, name) && pos == s.size();
+}
+
 // A statement inside a unit of kind SUBROUTINE or FUNCTION.
 void routine_statement(const std::string &s, bool eq, bool dcolon, int line)
 {
@@ -1212,7 +1226,7 @@ void routine_statement(const std::string &s, bool eq, bool dcolon, int line)
         } else if (starts(s, 0, "EXTERNAL")) {
             what = "EXTERNAL statement";
             ok = read_external(s, 8);
-        } else if (u.decl_part && starts(s, 0, "TYPE") && !starts(s, 0, "TYPE(") && !eq) {
+        } else if (u.decl_part && typedef_start(s)) {
             u.typedef_depth = 1;  // a derived type's definition, to END TYPE
             return;
         } else if (starts(s, 0, "STRUCTURE") && !eq) {
