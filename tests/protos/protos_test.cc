@@ -82,6 +82,22 @@ void check(const Case &c)
     for (const auto &f : c.made)
         want[f.first] = f.second;
     EXPECT_EQ(want, harness::snapshot(dir.path));
+
+    // Every prototypes file written goes through tarnvox -f without a word.
+    std::string protos = res.out;
+    for (const auto &f : c.made)
+        if (f.first == "p.proto")
+            protos = f.second;
+    if (c.status == 0 && !protos.empty()) {
+        harness::TempDir t;
+        harness::write_file(t.path / "p.proto", protos);
+        harness::Run tv;
+        tv.args = {"-f", "-i", "p.proto", "-o", "w.c", "-h", "w.h"};
+        tv.cwd = t.path;
+        harness::Result tr = harness::run(TARNVOX_PATH, tv);
+        EXPECT_EQ("", tr.err);
+        EXPECT_EQ(0, tr.status);
+    }
 }
 
 std::string sum(const std::string &s) { return "tarnvox-protos: " + s + "\n"; }
@@ -370,6 +386,37 @@ TEST(Protos, Typing)
          H + "void procs(void *f, void *g, void *h, F77_DOUBLE *a, char *s, int s_size, "
              "void *p, F77_INTEGER *k);\n",
          sum("1 routine in 1 file: 1 written, 0 skipped"), 0, {}},
+        {"INTERFACE bodies, internal procedures, modules and derived types are not routines",
+         {{"a.f", "      SUBROUTINE HOST(P, N)\n"
+                  "      INTEGER N\n"
+                  "      TYPE PAIR\n"
+                  "        REAL N\n"
+                  "      END TYPE\n"
+                  "      INTERFACE\n"
+                  "        LOGICAL FUNCTION P(X)\n"
+                  "        REAL X\n"
+                  "        END\n"
+                  "      END INTERFACE\n"
+                  "      N = INNER(N)\n"
+                  "      CONTAINS\n"
+                  "        INTEGER FUNCTION INNER(K)\n"
+                  "        INNER = K\n"
+                  "        END FUNCTION\n"
+                  "      END SUBROUTINE HOST\n"
+                  "      MODULE M\n"
+                  "      CONTAINS\n"
+                  "        SUBROUTINE MODSUB(X)\n"
+                  "        END SUBROUTINE\n"
+                  "      END MODULE\n"
+                  "      SUBROUTINE TYP(T)\n"
+                  "      TYPE(PAIR) T\n"
+                  "      END\n"}},
+         {"a.f"},
+         H + "void host(void *p, F77_INTEGER *n);\n"
+             "/* typ: TYPE(PAIR) argument T (a.f:23) */\n",
+         "a.f:23: skipped typ: TYPE(PAIR) argument T\n" +
+             sum("2 routines in 1 file: 1 written, 1 skipped (1 type not expressible)"),
+         0, {}},
     };
     for (const Case &c : cases)
         check(c);
