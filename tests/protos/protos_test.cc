@@ -828,6 +828,19 @@ TEST(Protos, Errors)
          "a.f:1: cannot read this SUBROUTINE statement\n",
          1,
          {}},
+        {"a dummy argument named twice",
+         {{"a.f", "      SUBROUTINE TWO(A, B,\n"
+                  "     &               A)\n"
+                  "      END\n"},
+          {"b.f", "      SUBROUTINE ONE(A)\n"
+                  "      ENTRY ANOTHER(B, B)\n"
+                  "      END\n"}},
+         {"a.f", "b.f"},
+         "",
+         "a.f:1: cannot read this SUBROUTINE statement\n"
+         "b.f:2: cannot read this ENTRY statement\n",
+         1,
+         {}},
         {"an INCLUDE file that is not found, reported in the file that includes it",
          {{"a.f", "      SUBROUTINE INC(X)\n"
                   "      INCLUDE 'x.h'\n"
@@ -836,6 +849,19 @@ TEST(Protos, Errors)
          {"a.f"},
          "",
          "x.h:1: cannot find INCLUDE file 'nope.h'\n",
+         1,
+         {}},
+        {"no routine written: tarnvox needs one prototype at least",
+         {{"a.f", "      SUBROUTINE ONLY(K)\n"
+                  "      INTEGER*2 K\n"
+                  "      END\n"},
+          {"b.f", "C     no routine here\n"},
+          {"p.proto", old}},
+         {"-o", "p.proto", "a.f", "b.f"},
+         "",
+         "a.f:2: skipped only: INTEGER*2 argument K\n"
+         "tarnvox-protos: 1 routine in 2 files: 0 written, 1 skipped (1 type not expressible)\n"
+         "tarnvox-protos: no routine written, and tarnvox needs one prototype at least\n",
          1,
          {}},
         {"no source named",

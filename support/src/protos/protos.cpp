@@ -734,7 +734,7 @@ bool read_external(const std::string &s, size_t pos)
 // Program units
 
 // The dummy argument list at pos: "(" [arg {, arg}] ")", each a name or
-// '*'. pos ends past the ')'.
+// '*', no name twice. pos ends past the ')'.
 bool read_dummies(const std::string &s, size_t &pos, std::vector<std::string> &args)
 {
     if (pos >= s.size() || s[pos] != '(')
@@ -752,6 +752,11 @@ bool read_dummies(const std::string &s, size_t &pos, std::vector<std::string> &a
         } else if (!read_name(s, pos, a)) {
             return false;
         }
+        // A name given twice is no dummy argument list a compiler takes.
+        if (a != "*")
+            for (const std::string &b : args)
+                if (b == a)
+                    return false;
         args.push_back(a);
         if (pos >= s.size())
             return false;
@@ -1995,6 +2000,24 @@ int usage_error(const std::string &msg)
     return 2;
 }
 
+// The run's last line: routines, files, written, skipped by reason.
+std::string summary(const Outputs &o)
+{
+    std::string sum = "tarnvox-protos: " + with_commas(o.seen) +
+                      (o.seen == 1 ? " routine" : " routines") + " in " + with_commas(R.inputs) +
+                      (R.inputs == 1 ? " file" : " files") + ": " + with_commas(o.written) +
+                      " written, " + with_commas(o.skipped) + " skipped";
+    if (o.skipped) {
+        std::string parts;
+        for (int k = 0; k < S_COUNT; k++)
+            if (o.by_reason[k])
+                parts += (parts.empty() ? "" : ", ") + with_commas(o.by_reason[k]) + " " +
+                         skip_words[k];
+        sum += " (" + parts + ")";
+    }
+    return sum;
+}
+
 int run(int argc, char **argv)
 {
     std::vector<std::string> inputs;
@@ -2091,6 +2114,13 @@ int run(int argc, char **argv)
 
     Outputs o;
     write_outputs(o);
+    // tarnvox takes a prototypes file of one prototype or more: one of
+    // comments alone would fail there, on a syntax error at its end.
+    if (o.written == 0) {
+        put_err(summary(o));
+        put_err("tarnvox-protos: no routine written, and tarnvox needs one prototype at least");
+        return 1;
+    }
 
     std::vector<Pending> pend;
     bool ok = true;
@@ -2121,17 +2151,7 @@ int run(int argc, char **argv)
     if (!ok)
         return 1;
 
-    std::string sum = "tarnvox-protos: " + with_commas(o.seen) + (o.seen == 1 ? " routine" : " routines") +
-                      " in " + with_commas(R.inputs) + (R.inputs == 1 ? " file" : " files") + ": " +
-                      with_commas(o.written) + " written, " + with_commas(o.skipped) + " skipped";
-    if (o.skipped) {
-        std::string parts;
-        for (int k = 0; k < S_COUNT; k++)
-            if (o.by_reason[k])
-                parts += (parts.empty() ? "" : ", ") + with_commas(o.by_reason[k]) + " " + skip_words[k];
-        sum += " (" + parts + ")";
-    }
-    put_err(sum);
+    put_err(summary(o));
     return 0;
 }
 
