@@ -2,9 +2,10 @@
 // bytes taken as a fixed-form source, and the prototypes it writes through
 // tarnvox -f.
 //
-// Byte 0 chooses the command line; the rest is the source a.f, or, with
-// bit 4, the source up to the first NUL byte and after it the file inc.h
-// that the source may INCLUDE.
+// Byte 0 chooses the command line; the rest is the source src/a.f, or,
+// with bit 4, the source up to the first NUL byte and after it the file
+// src/inc.h that the source may INCLUDE. The folder in the source's name
+// puts a '/' into every place that the prototypes' comments give.
 //
 //   bit 0  --strlen-char1
 //   bit 1  --integer-8
@@ -52,9 +53,20 @@ int run(int (*core)(int, char **), std::vector<std::string> args)
 
 } // namespace
 
+// Removes the folder src/ of the working folder, which the working
+// folder's own removal at the exit (registered before this) leaves.
+void remove_src()
+{
+    enter_work_dir(true);
+    unlink("src/a.f");
+    unlink("src/inc.h");
+    rmdir("src");
+}
+
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     setup("protos");
+    atexit(remove_src);
     return 0;
 }
 
@@ -67,15 +79,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // own paths are relative to its folder, which each input returns to.
     enter_work_dir(true);
     remove_files();
+    mkdir("src", 0755);
+    unlink("src/inc.h");
     size_t src_size = text_size;
     if (flags & 16) {
         const void *nul = memchr(text, 0, text_size);
         if (nul) {
             src_size = (size_t)((const uint8_t *)nul - text);
-            write_all("inc.h", text + src_size + 1, text_size - src_size - 1);
+            write_all("src/inc.h", text + src_size + 1, text_size - src_size - 1);
         }
     }
-    write_all("a.f", text, src_size);
+    write_all("src/a.f", text, src_size);
 
     std::vector<std::string> args = {"tarnvox-protos", "-o", "p.proto"};
     if (flags & 1)
@@ -86,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         args.insert(args.end(), {"-s", "s.f"});
     if (flags & 8)
         args.insert(args.end(), {"-i", "i.h"});
-    args.push_back("a.f");
+    args.push_back("src/a.f");
 
     // The skips and the summary go to standard error: not to libFuzzer's.
     int saved = dup(2);

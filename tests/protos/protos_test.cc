@@ -328,7 +328,7 @@ TEST(Protos, Typing)
          {"a.f"},
          H + "void imp1(F77_DOUBLE *a, F77_INTEGER *i, F77_DOUBLE *z, char *c, int c_size);\n"
              "void imp2(F77_DOUBLE *a, F77_INTEGER *i);\n"
-             "/* imp3: argument I has no type (a.f:8) */\n" +
+             "/* imp3 (a.f:8): argument I has no type */\n" +
              cnote("imp4", "COMPLEX*16 x") + "void imp4(F77_DOUBLE *x, F77_LOGICAL *l);\n",
          "a.f:8: skipped imp3: argument I has no type\n" +
              sum("4 routines in 1 file: 3 written, 1 skipped (1 untyped)"),
@@ -413,7 +413,7 @@ TEST(Protos, Typing)
                   "      END\n"}},
          {"a.f"},
          H + "void host(void *p, F77_INTEGER *n);\n"
-             "/* typ: TYPE(PAIR) argument T (a.f:23) */\n",
+             "/* typ (a.f:23): TYPE(PAIR) argument T */\n",
          "a.f:23: skipped typ: TYPE(PAIR) argument T\n" +
              sum("2 routines in 1 file: 1 written, 1 skipped (1 type not expressible)"),
          0, {}},
@@ -484,7 +484,7 @@ TEST(Protos, Mapping)
                   "      END\n"}},
          {"--integer-8", "-i", "i.h", "a.f"},
          H + "void wide(F77_INTEGER *i, F77_INTEGER *j, F77_LOGICAL *l, F77_LOGICAL *m);\n"
-             "/* narrow: INTEGER*4 argument K (a.f:8) */\n"
+             "/* narrow (a.f:8): INTEGER*4 argument K */\n"
              "F77_INTEGER iw(F77_INTEGER *i, char *s, int s_size);\n",
          "a.f:8: skipped narrow: INTEGER*4 argument K\n" +
              sum("3 routines in 1 file: 2 written, 1 skipped (1 type not expressible)"),
@@ -662,28 +662,38 @@ TEST(Protos, Skips)
         "      SUBROUTINE SK11(X)\n"                                                      // 32
         "      REAL*16 X\n"                                                               // 33
         "      END\n";                                                                    // 34
+    // In a folder: the place comes before the reason in a comment, since
+    // tarnvox ends a comment at the first '/' after its first '*'.
     const std::string b_f = "      SUBROUTINE OTHER(X)\n"
                             "      END\n"
                             "      SUBROUTINE DUP(Y)\n"
                             "      INTEGER Y\n"
+                            "      END\n"
+                            "      SUBROUTINE SK12(K)\n"
+                            "      INTEGER*2 K\n"
+                            "      END\n"
+                            "      SUBROUTINE SK13(X)\n"
+                            "      REAL(KIND=16/2) X\n"
                             "      END\n";
     const std::string text =
-        "/* sk1: INTEGER*2 argument K (a.f:2) */\n"
-        "/* sk2: INTEGER*8 argument K (a.f:5) */\n"
-        "/* sk3: LOGICAL*1 argument L (a.f:8) */\n"
-        "/* sk4: alternate return (a.f:10) */\n"
-        "/* sk5: CHARACTER function (a.f:12) */\n"
-        "/* sk6xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx: name longer than 58 "
-        "characters (a.f:14) */\n"
-        "/* sk7: argument S_SIZE collides with the length of S (a.f:19) */\n"
-        "/* sk8: argument INT is reserved in C (a.f:21) */\n"
-        "/* sk9: argument A has no type (a.f:23) */\n"
-        "/* sk10: DOUBLE PRECISION function: its shim needs -s (a.f:26) */\n"
+        "/* sk1 (a.f:2): INTEGER*2 argument K */\n"
+        "/* sk2 (a.f:5): INTEGER*8 argument K */\n"
+        "/* sk3 (a.f:8): LOGICAL*1 argument L */\n"
+        "/* sk4 (a.f:10): alternate return */\n"
+        "/* sk5 (a.f:12): CHARACTER function */\n"
+        "/* sk6xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx (a.f:14): name longer than "
+        "58 characters */\n"
+        "/* sk7 (a.f:19): argument S_SIZE collides with the length of S */\n"
+        "/* sk8 (a.f:21): argument INT is reserved in C */\n"
+        "/* sk9 (a.f:23): argument A has no type */\n"
+        "/* sk10 (a.f:26): DOUBLE PRECISION function: its shim needs -s */\n"
         "void dup(F77_REAL *x);\n"
-        "/* signed: the name SIGNED is reserved in C (a.f:30) */\n"
-        "/* sk11: REAL*16 argument X (a.f:33) */\n"
+        "/* signed (a.f:30): the name SIGNED is reserved in C */\n"
+        "/* sk11 (a.f:33): REAL*16 argument X */\n"
         "void other(F77_REAL *x);\n"
-        "/* dup: defined before at a.f:28 (b.f:3) */\n";
+        "/* dup (lib/b.f:3): defined before at a.f:28 */\n"
+        "/* sk12 (lib/b.f:7): INTEGER*2 argument K */\n"
+        "/* sk13 (lib/b.f:10): REAL(...) argument X */\n";
     const std::string err =
         "a.f:2: skipped sk1: INTEGER*2 argument K\n"
         "a.f:5: skipped sk2: INTEGER*8 argument K\n"
@@ -698,13 +708,15 @@ TEST(Protos, Skips)
         "a.f:26: skipped sk10: DOUBLE PRECISION function: its shim needs -s\n"
         "a.f:30: skipped signed: the name SIGNED is reserved in C\n"
         "a.f:33: skipped sk11: REAL*16 argument X\n"
-        "b.f:3: skipped dup: defined before at a.f:28\n";
+        "lib/b.f:3: skipped dup: defined before at a.f:28\n"
+        "lib/b.f:7: skipped sk12: INTEGER*2 argument K\n"
+        "lib/b.f:10: skipped sk13: REAL(...) argument X\n";
     const Case c = {"each reason for a skip: a comment, a line on standard error, the summary",
-                    {{"a.f", a_f}, {"b.f", b_f}},
-                    {"a.f", "b.f"},
+                    {{"a.f", a_f}, {"lib/b.f", b_f}},
+                    {"a.f", "lib/b.f"},
                     H + text,
-                    err + sum("15 routines in 2 files: 2 written, 13 skipped (1 without -s, "
-                              "1 CHARACTER function, 4 type not expressible, 1 alternate return, "
+                    err + sum("17 routines in 2 files: 2 written, 15 skipped (1 without -s, "
+                              "1 CHARACTER function, 6 type not expressible, 1 alternate return, "
                               "1 untyped, 1 name too long, 2 reserved in C, 1 _size collision, "
                               "1 defined before)"),
                     0,

@@ -392,7 +392,12 @@ bool read_kind_selector(const std::string &s, size_t &pos, TypeSpec &t)
         set_kind(t, n);
     } else {
         t.kind = -1;
-        t.spell = spell_of(t.base, 0, false) + "(" + in + ")";
+        // The kind's expression is shown only when it is a name or KIND=name,
+        // so that no '*' or '/' of it reaches a comment.
+        bool plain = !in.empty();
+        for (char c : in)
+            plain = plain && (is_name_char(c) || c == '=');
+        t.spell = spell_of(t.base, 0, false) + "(" + (plain ? in : "...") + ")";
     }
     return true;
 }
@@ -992,7 +997,10 @@ void map_arg(Routine &r, const std::string &name)
     }
     if (proc) {
         a.kind = A_PROC;
-        a.spell = !d->typed ? "" : d->type.base == T_CHARACTER ? "CHARACTER*(*)" : d->type.spell;
+        // The shim declares a function argument's type where it is one that
+        // the shim can spell; a procedure is passed on as it is without it.
+        if (d->typed && d->type.kind != -1 && d->type.base != T_OTHER)
+            a.spell = d->type.base == T_CHARACTER ? "CHARACTER*(*)" : d->type.spell;
         r.args.push_back(a);
         return;
     }
@@ -1646,6 +1654,21 @@ std::string with_commas(long long n)
     return s;
 }
 
+// Text made safe to stand inside a comment of a prototypes file. tarnvox
+// ends a comment at the first '/' after its first '*' (so that
+// "COMPLEX*16 ... (src/z.f:3)" would end inside the path): the skip comments
+// put the place before the reason, the only text with a '*', and any '/'
+// after a '*' that is left becomes '|'.
+std::string comment_text(std::string s)
+{
+    size_t star = s.find('*');
+    if (star != std::string::npos)
+        for (size_t i = star; i < s.size(); i++)
+            if (s[i] == '/')
+                s[i] = '|';
+    return s;
+}
+
 // The argument list of a prototype of tarnvox's language.
 std::string proto_args(const Routine &r)
 {
@@ -1844,7 +1867,7 @@ void write_outputs(Outputs &o)
             o.skipped++;
             o.by_reason[r.skip]++;
             std::string where = R.files[r.file] + ":" + std::to_string(r.why_line);
-            o.protos += "/* " + lower(r.name) + ": " + r.why + " (" + where + ") */\n";
+            o.protos += "/* " + comment_text(lower(r.name) + " (" + where + "): " + r.why) + " */\n";
             put_err(where + ": skipped " + lower(r.name) + ": " + r.why);
             continue;
         }
