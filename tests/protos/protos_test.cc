@@ -232,6 +232,15 @@ TEST(Protos, FixedForm)
          {"a.F"},
          H + "void pre(F77_DOUBLE *x, F77_INTEGER *y);\n",
          sum("1 routine in 1 file: 1 written, 0 skipped"), 0, {}},
+        {"a line of form feeds is blank, also between continuation lines",
+         {{"a.f", "      SUBROUTINE FF(A,\n"
+                  "\f\n"
+                  "     &B)\n"
+                  "      DOUBLE PRECISION B\n"
+                  "      END\n"}},
+         {"a.f"},
+         H + "void ff(F77_REAL *a, F77_DOUBLE *b);\n",
+         sum("1 routine in 1 file: 1 written, 0 skipped"), 0, {}},
         {"free form is refused",
          {{"a.f90", "subroutine f(x)\nend subroutine\n"}},
          {"a.f90"},
@@ -324,14 +333,20 @@ TEST(Protos, Typing)
                   "      END\n"
                   "      SUBROUTINE IMP4(X, L)\n"
                   "      IMPLICIT LOGICAL (L), COMPLEX*16 (X)\n"
+                  "      END\n"
+                  "      SUBROUTINE IMP5(A, U)\n"
+                  "      IMPLICIT UNDEFINED (A-Z)\n"
+                  "      INTEGER A\n"
                   "      END\n"}},
          {"a.f"},
          H + "void imp1(F77_DOUBLE *a, F77_INTEGER *i, F77_DOUBLE *z, char *c, int c_size);\n"
              "void imp2(F77_DOUBLE *a, F77_INTEGER *i);\n"
              "/* imp3 (a.f:8): argument I has no type */\n" +
-             cnote("imp4", "COMPLEX*16 x") + "void imp4(F77_DOUBLE *x, F77_LOGICAL *l);\n",
-         "a.f:8: skipped imp3: argument I has no type\n" +
-             sum("4 routines in 1 file: 3 written, 1 skipped (1 untyped)"),
+             cnote("imp4", "COMPLEX*16 x") + "void imp4(F77_DOUBLE *x, F77_LOGICAL *l);\n"
+             "/* imp5 (a.f:15): argument U has no type */\n",
+         "a.f:8: skipped imp3: argument I has no type\n"
+         "a.f:15: skipped imp5: argument U has no type\n" +
+             sum("5 routines in 1 file: 3 written, 2 skipped (2 untyped)"),
          0, {}},
         {"CHARACTER*(*) A, B*1 and the other length forms",
          {{"a.f", "      SUBROUTINE CHR(A, B, C, D, E, F, G)\n"

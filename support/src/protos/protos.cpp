@@ -671,7 +671,9 @@ bool read_implicit(const std::string &s, size_t pos)
     for (;;) {
         TypeSpec t;
         bool bad;
-        if (!read_type(s, pos, t, false, bad) || bad)
+        if (starts(s, pos, "UNDEFINED"))
+            pos += 9;  // letters with no type, as under IMPLICIT NONE
+        else if (!read_type(s, pos, t, false, bad) || bad)
             return false;
         if (pos >= s.size() || s[pos] != '(')
             return false;
@@ -1484,7 +1486,7 @@ void add_text(const char *p, const char *end, int line)
                 R.in_str = 0;
             continue;
         }
-        if (c == ' ' || c == '\t' || c == '\r')
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v')
             continue;
         if (c == '!')
             return;
@@ -1588,10 +1590,11 @@ void read_source(int file)
             text = len > 6 ? p + 6 : le;
             text_end = len > 72 ? p + 72 : le;
         }
-        // A line blank up to column 72 is a comment line.
+        // A line blank up to column 72 (form feeds count as blanks) is a
+        // comment line.
         bool blank = true;
         for (const char *q = p; q < text_end; q++)
-            if (*q != ' ' && *q != '\t') {
+            if (*q != ' ' && *q != '\t' && *q != '\f' && *q != '\v') {
                 blank = false;
                 break;
             }
