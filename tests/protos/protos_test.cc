@@ -425,12 +425,25 @@ TEST(Protos, Typing)
                   "      END MODULE\n"
                   "      SUBROUTINE TYP(T)\n"
                   "      TYPE(PAIR) T\n"
+                  "      END\n"
+                  "      SUBROUTINE NEST(P, Y)\n"
+                  "      INTERFACE\n"
+                  "        SUBROUTINE P(F, Y)\n"
+                  "        EXTERNAL F\n"
+                  "        INTERFACE\n"
+                  "          INTEGER FUNCTION F(Y)\n"
+                  "          END FUNCTION\n"
+                  "        END INTERFACE\n"
+                  "        END SUBROUTINE\n"
+                  "      END INTERFACE\n"
+                  "      DOUBLE PRECISION Y\n"
                   "      END\n"}},
          {"a.f"},
          H + "void host(void *p, F77_INTEGER *n);\n"
-             "/* typ (a.f:23): TYPE(PAIR) argument T */\n",
+             "/* typ (a.f:23): TYPE(PAIR) argument T */\n"
+             "void nest(void *p, F77_DOUBLE *y);\n",
          "a.f:23: skipped typ: TYPE(PAIR) argument T\n" +
-             sum("2 routines in 1 file: 1 written, 1 skipped (1 type not expressible)"),
+             sum("3 routines in 1 file: 2 written, 1 skipped (1 type not expressible)"),
          0, {}},
     };
     for (const Case &c : cases)

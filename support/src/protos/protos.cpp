@@ -1307,40 +1307,45 @@ bool nested_statement(const std::string &s, bool eq)
             u.typedef_depth++;
         return true;
     }
+    bool iface_start = starts(s, 0, "INTERFACE") || starts(s, 0, "ABSTRACTINTERFACE");
+    Header h;
     if (u.iface > 0) {
+        // The depth of INTERFACE blocks and their bodies: a body may hold
+        // an INTERFACE block of its own.
         if (eq)
             return true;
         if (starts(s, 0, "ENDINTERFACE")) {
-            u.iface = 0;
-            return true;
-        }
-        Header h;
-        if (u.iface == 1) {
-            if (read_header(s, h, true) == H_OK) {
-                u.iface = 2;
+            u.iface--;
+        } else if (iface_start) {
+            u.iface++;
+        } else if (read_header(s, h, true) == H_OK) {
+            if (u.iface == 1)
                 decl_of(h.name).external = true;  // a dummy procedure's interface
-            }
+            u.iface++;
         } else if (is_unit_end(s)) {
-            u.iface = 1;
+            if (u.iface == 1) {
+                u.iface = 0;  // no END INTERFACE: the END is the unit's own
+                return false;
+            }
+            u.iface--;
         }
         return true;
     }
     if (u.contains) {
+        // The depth of internal procedures and the blocks inside them.
         if (eq)
             return true;
-        Header h;
-        if (u.internal > 0) {
-            if (is_unit_end(s) || starts(s, 0, "ENDINTERFACE"))
-                u.internal--;
-            else if (read_header(s, h, u.internal == 1) == H_OK ||
-                     starts(s, 0, "INTERFACE") || starts(s, 0, "ABSTRACTINTERFACE"))
-                u.internal++;
+        if (u.internal == 0) {
+            if (is_unit_end(s))
+                return false;  // the host's own END
+            if (read_header(s, h, true) == H_OK)
+                u.internal = 1;
             return true;
         }
-        if (is_unit_end(s))
-            return false;  // the host's own END
-        if (read_header(s, h, true) == H_OK)
-            u.internal = 1;
+        if (is_unit_end(s) || starts(s, 0, "ENDINTERFACE"))
+            u.internal--;
+        else if (iface_start || read_header(s, h, true) == H_OK)
+            u.internal++;
         return true;
     }
     return false;
