@@ -121,10 +121,11 @@ struct Routine {
 // ---------------------------------------------------------------------
 // Run state
 
+// The program unit being read.
 struct Unit {
     UnitKind kind = U_NONE;
     std::string name;
-    int file = 0, line = 0;
+    int file = 0, line = 0;              // where its first statement is
     bool typed_header = false;           // a FUNCTION with its type before it
     TypeSpec header_type;
     std::string result_name;             // RESULT(name), else the function's name
@@ -132,13 +133,14 @@ struct Unit {
     std::unordered_map<std::string, Decl> decls;
     TypeSpec implicit[26];               // the type of each first letter
     bool decl_part = true;               // no executable statement seen yet
-    bool has_dummies = false;
-    int iface = 0;        // inside INTERFACE: 1, plus the open bodies
-    bool contains = false;
-    int internal = 0;     // open internal procedures (and their blocks)
-    int typedef_depth = 0;
+    bool has_dummies = false;            // some routine of it has arguments
+    int iface = 0;                       // depth of INTERFACE blocks and bodies
+    bool contains = false;               // CONTAINS seen
+    int internal = 0;                    // depth of internal procedures and their blocks
+    int typedef_depth = 0;               // depth of TYPE / STRUCTURE definitions
 };
 
+// Everything a run knows, reset at its start and end.
 struct Run {
     // Command line.
     std::string out_file, shim_file, iface_file;
@@ -152,11 +154,12 @@ struct Run {
     std::string stmt;                // the statement being assembled
     int stmt_line = 0;               // the line it starts on
     char in_str = 0;                 // the quote of an open character constant
-    bool stmt_open = false;
-    int cur_file = 0, depth = 0;
+    bool stmt_open = false;          // a statement is being assembled
+    int cur_file = 0;                // index in `files` of the file being read
+    int depth = 0;                   // of INCLUDE files
     bool file_failed = false;        // stop reading the current source
     int errors = 0;
-    std::vector<Routine> routines;
+    std::vector<Routine> routines;   // every routine read, in order
 } R;
 
 const int MAX_NAME = 58;       // the longest name the generated code takes
@@ -1801,9 +1804,85 @@ void write_shim(std::string &out, const Routine &r, const std::string &shim, con
 
 struct Outputs {
     std::string protos, shims, iface;
+    std::string guard;  // of the interfaces header
     long long written = 0, skipped = 0, seen = 0;
     long long by_reason[S_COUNT] = {};
 };
+
+// The heads of the three texts.
+void begin_outputs(Outputs &o)
+{
+    o.protos = "/* Written by tarnvox-protos from the Fortran sources; do not edit. */\n";
+    o.shims = "C     Written by tarnvox-protos; do not edit. Each subroutine calls the\n"
+              "C     function that its name begins with and returns the value in its\n"
+              "C     last argument.\n";
+    o.guard = "TARNVOX_PROTOS_";
+    for (char c : upper(R.iface_file.substr(R.iface_file.rfind('/') + 1)))
+        o.guard += is_name_char(c) && c != '$' ? c : '_';
+    o.iface = "/* Written by tarnvox-protos; do not edit. The C prototypes of the\n"
+              "   routines of its prototypes file, as the Fortran compiler defines them\n"
+              "   where external names are lower case with an underscore (APPEND_FOR):\n"
+              "   every argument by address, one size_t length per CHARACTER argument\n"
+              "   after all the others. */\n"
+              "#ifndef " + o.guard + "\n#define " + o.guard + "\n#include <stddef.h>\n\n";
+}
+
+// The names of a function's shim and of its value argument: NAMESUB, or
+// NAMESUB2, ... where a routine or an earlier shim has the name; VAL, or
+// VAL2, ... where an argument has that name. Skips the function when the
+// shim's name is too long.
+void name_shim(Routine &r, std::unordered_set<std::string> &taken, std::string &shim,
+               std::string &val)
+{
+    shim = r.name + "SUB";
+    for (int n = 2; taken.count(shim); n++)
+        shim = r.name + "SUB" + std::to_string(n);
+    if ((int)shim.size() > MAX_NAME) {
+        skip(r, S_LONGNAME,
+             "shim name " + shim + " longer than " + std::to_string(MAX_NAME) + " characters",
+             r.line);
+        return;
+    }
+    taken.insert(shim);
+    val = "VAL";
+    for (int n = 2;; n++) {
+        bool clash = val == r.name || val == shim;
+        for (const Arg &a : r.args)
+            clash = clash || a.name == val || a.name == val + "_SIZE";
+        if (!clash)
+            return;
+        val = "VAL" + std::to_string(n);
+    }
+}
+
+// A skipped routine: its comment, its line on standard error, its count.
+void write_skip(Outputs &o, const Routine &r)
+{
+    o.skipped++;
+    o.by_reason[r.skip]++;
+    std::string where = R.files[r.file] + ":" + std::to_string(r.why_line);
+    o.protos += "/* " + comment_text(lower(r.name) + " (" + where + "): " + r.why) + " */\n";
+    put_err(where + ": skipped " + lower(r.name) + ": " + r.why);
+}
+
+// A function through its shim: the shim, and the shim's prototypes in the
+// function's place.
+void write_shimmed(Outputs &o, const Routine &r, const std::string &shim, const std::string &val)
+{
+    write_shim(o.shims += "\n", r, shim, val);
+    Routine s = r;
+    s.name = shim;
+    s.res = R_VOID;
+    Arg v;
+    v.name = val;
+    v.kind = r.res_dcomplex ? A_DCOMPLEX : r.res_complex ? A_COMPLEX : r.res_double ? A_DOUBLE : A_REAL;
+    s.args.push_back(v);
+    o.protos += "/* " + lower(r.name) + ": " + r.res_spell + " function, called through " +
+                lower(shim) + " (value in " + lower(val) + ") */\n";
+    o.protos += complex_note(s);
+    o.protos += "void " + lower(shim) + "(" + proto_args(s) + ");\n";
+    o.iface += c_prototype(s) + "\n";
+}
 
 // Goes over the routines in order and writes the three texts.
 void write_outputs(Outputs &o)
@@ -1815,22 +1894,7 @@ void write_outputs(Outputs &o)
         first.emplace(R.routines[i].name, i);
     }
     std::unordered_set<std::string> only(R.only.begin(), R.only.end());
-    o.protos = "/* Written by tarnvox-protos from the Fortran sources; do not edit. */\n";
-    o.shims = "C     Written by tarnvox-protos; do not edit. Each subroutine calls the\n"
-              "C     function that its name begins with and returns the value in its\n"
-              "C     last argument.\n";
-    std::string guard = "TARNVOX_PROTOS_";
-    {
-        std::string b = R.iface_file.substr(R.iface_file.rfind('/') + 1);
-        for (char c : upper(b))
-            guard += is_name_char(c) && c != '$' ? c : '_';
-    }
-    o.iface = "/* Written by tarnvox-protos; do not edit. The C prototypes of the\n"
-              "   routines of its prototypes file, as the Fortran compiler defines them\n"
-              "   where external names are lower case with an underscore (APPEND_FOR):\n"
-              "   every argument by address, one size_t length per CHARACTER argument\n"
-              "   after all the others. */\n"
-              "#ifndef " + guard + "\n#define " + guard + "\n#include <stddef.h>\n\n";
+    begin_outputs(o);
     for (size_t i = 0; i < R.routines.size(); i++) {
         Routine r = R.routines[i];
         if (!only.empty() && !only.count(r.name))
@@ -1842,70 +1906,28 @@ void write_outputs(Outputs &o)
             r.skip = S_TWICE;
             r.why = "defined before at " + R.files[p.file] + ":" + std::to_string(p.line);
             r.why_line = r.line;
-            r.args.clear();
         }
         std::string shim, val;
         if (r.skip == S_NONE && r.res == R_SHIM) {
-            if (R.shim_file.empty()) {
+            if (R.shim_file.empty())
                 skip(r, S_SHIM, r.res_spell + " function: its shim needs -s", r.line);
-            } else {
-                shim = r.name + "SUB";
-                for (int n = 2; taken.count(shim); n++)
-                    shim = r.name + "SUB" + std::to_string(n);
-                if ((int)shim.size() > MAX_NAME) {
-                    skip(r, S_LONGNAME,
-                         "shim name " + shim + " longer than " + std::to_string(MAX_NAME) +
-                             " characters",
-                         r.line);
-                } else {
-                    taken.insert(shim);
-                    val = "VAL";
-                    for (int n = 2;; n++) {
-                        bool clash = val == r.name || val == shim;
-                        for (const Arg &a : r.args)
-                            clash = clash || a.name == val || a.name == val + "_SIZE";
-                        if (!clash)
-                            break;
-                        val = "VAL" + std::to_string(n);
-                    }
-                }
-            }
+            else
+                name_shim(r, taken, shim, val);
         }
         if (r.skip != S_NONE) {
-            o.skipped++;
-            o.by_reason[r.skip]++;
-            std::string where = R.files[r.file] + ":" + std::to_string(r.why_line);
-            o.protos += "/* " + comment_text(lower(r.name) + " (" + where + "): " + r.why) + " */\n";
-            put_err(where + ": skipped " + lower(r.name) + ": " + r.why);
-            continue;
+            write_skip(o, r);
+        } else if (r.res == R_SHIM) {
+            o.written++;
+            write_shimmed(o, r, shim, val);
+        } else {
+            static const char *const res[] = {"void", "F77_INTEGER", "F77_LOGICAL"};
+            o.written++;
+            o.protos += complex_note(r);
+            o.protos += std::string(res[r.res]) + " " + lower(r.name) + "(" + proto_args(r) + ");\n";
+            o.iface += c_prototype(r) + "\n";
         }
-        o.written++;
-        if (r.res == R_SHIM) {
-            write_shim(o.shims += "\n", r, shim, val);
-            std::string fn = lower(r.name);
-            Routine s = r;
-            s.name = shim;
-            s.res = R_VOID;
-            Arg v;
-            v.name = val;
-            v.kind = r.res_dcomplex ? A_DCOMPLEX
-                     : r.res_complex ? A_COMPLEX
-                     : r.res_double  ? A_DOUBLE
-                                     : A_REAL;
-            s.args.push_back(v);
-            o.protos += "/* " + fn + ": " + r.res_spell + " function, called through " +
-                        lower(shim) + " (value in " + lower(val) + ") */\n";
-            o.protos += complex_note(s);
-            o.protos += "void " + lower(shim) + "(" + proto_args(s) + ");\n";
-            o.iface += c_prototype(s) + "\n";
-            continue;
-        }
-        static const char *const res[] = {"void", "F77_INTEGER", "F77_LOGICAL"};
-        o.protos += complex_note(r);
-        o.protos += std::string(res[r.res]) + " " + lower(r.name) + "(" + proto_args(r) + ");\n";
-        o.iface += c_prototype(r) + "\n";
     }
-    o.iface += "\n#endif /* " + guard + " */\n";
+    o.iface += "\n#endif /* " + o.guard + " */\n";
 }
 
 // ---------------------------------------------------------------------
