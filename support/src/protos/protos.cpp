@@ -958,6 +958,13 @@ bool type_of(const std::string &name, TypeSpec &t)
     return t.base != T_NONE;
 }
 
+// The line that declares a name, or `fallback` where none does.
+int decl_line(const std::string &name, int fallback)
+{
+    auto it = R.unit.decls.find(name);
+    return it != R.unit.decls.end() && it->second.line ? it->second.line : fallback;
+}
+
 // Words that cannot name anything in the generated C: keywords of C17 and
 // C23, the macros that gcc and clang predefine in GNU mode, size_t, main.
 bool c_reserved(const std::string &lname)
@@ -991,7 +998,7 @@ void map_arg(Routine &r, const std::string &name)
     a.name = name;
     auto it = u.decls.find(name);
     const Decl *d = it == u.decls.end() ? nullptr : &it->second;
-    int line = d && d->line ? d->line : r.line;
+    int line = decl_line(name, r.line);
     TypeSpec t;
     bool typed = type_of(name, t);
     bool proc = d && (d->external || d->called ||
@@ -1047,8 +1054,56 @@ void map_arg(Routine &r, const std::string &name)
     r.args.push_back(a);
 }
 
+// The result of a function (or of an entry of one): INTEGER and LOGICAL
+// results as they are, REAL and COMPLEX ones through a shim.
+void map_result(Routine &r, const RawRoutine &raw, bool is_header)
+{
+    Unit &u = R.unit;
+    TypeSpec t;
+    bool typed = true;
+    if (is_header && u.typed_header)
+        t = u.header_type;
+    else
+        typed = type_of(is_header ? u.result_name : raw.name, t);
+    int k = t.kind;
+    bool ok = true;
+    if (!typed) {
+        skip(r, S_UNTYPED, "function has no type", raw.line);
+    } else if (t.base == T_CHARACTER) {
+        skip(r, S_CHARFN, "CHARACTER function", raw.line);
+    } else if (t.base == T_INTEGER || t.base == T_LOGICAL) {
+        r.res = t.base == T_INTEGER ? R_INTEGER : R_LOGICAL;
+        ok = R.integer8 ? (k == 0 || k == 8) : (k == 0 || k == 4);
+    } else if (t.base == T_REAL || t.base == T_COMPLEX) {
+        r.res = R_SHIM;
+        r.res_spell = t.spell;
+        r.res_double = t.base == T_REAL && k == 8;
+        r.res_complex = t.base == T_COMPLEX && k != 16;
+        r.res_dcomplex = t.base == T_COMPLEX && k == 16;
+        ok = t.base == T_REAL ? (k == 0 || k == 4 || k == 8) : (k == 0 || k == 8 || k == 16);
+    } else {
+        ok = false;
+    }
+    if (!ok)
+        skip(r, S_TYPE, t.spell + " function", raw.line);
+}
+
+// An argument X_SIZE beside a CHARACTER X: the prototype's length of X
+// would be that argument, or collide with it.
+void check_size_names(Routine &r, int line)
+{
+    for (const Arg &c : r.args) {
+        if (c.kind != A_CHAR)
+            continue;
+        for (const Arg &o : r.args)
+            if (o.name == c.name + "_SIZE")
+                skip(r, S_SIZE, "argument " + o.name + " collides with the length of " + c.name,
+                     decl_line(o.name, line));
+    }
+}
+
 // Types every routine of the unit that ends here and adds it to the run's
-// list.
+// list; the first reason to skip one is the one given.
 void close_unit()
 {
     Unit &u = R.unit;
@@ -1065,67 +1120,20 @@ void close_unit()
         for (const std::string &a : raw.args)
             if (a == "*")
                 skip(r, S_ALTRET, "alternate return", raw.line);
-        if (raw.function) {
-            TypeSpec t;
-            bool typed;
-            bool is_header = &raw == &u.routines[0];
-            if (is_header && u.typed_header) {
-                t = u.header_type;
-                typed = true;
-            } else {
-                typed = type_of(is_header ? u.result_name : raw.name, t);
-            }
-            int k = t.kind;
-            bool ok = true;
-            if (!typed) {
-                skip(r, S_UNTYPED, "function has no type", raw.line);
-            } else if (t.base == T_CHARACTER) {
-                skip(r, S_CHARFN, "CHARACTER function", raw.line);
-            } else if (t.base == T_INTEGER || t.base == T_LOGICAL) {
-                r.res = t.base == T_INTEGER ? R_INTEGER : R_LOGICAL;
-                ok = R.integer8 ? (k == 0 || k == 8) : (k == 0 || k == 4);
-            } else if (t.base == T_REAL || t.base == T_COMPLEX) {
-                r.res = R_SHIM;
-                r.res_spell = t.spell;
-                r.res_double = t.base == T_REAL && k == 8;
-                r.res_complex = t.base == T_COMPLEX && k != 16;
-                r.res_dcomplex = t.base == T_COMPLEX && k == 16;
-                ok = t.base == T_REAL ? (k == 0 || k == 4 || k == 8)
-                                      : (k == 0 || k == 8 || k == 16);
-            } else {
-                ok = false;
-            }
-            if (!ok)
-                skip(r, S_TYPE, t.spell + " function", raw.line);
-        }
+        if (raw.function)
+            map_result(r, raw, &raw == &u.routines[0]);
         for (const std::string &a : raw.args) {
-            if (a == "*")
-                continue;
             if (r.skip != S_NONE)
                 break;
-            if (c_reserved(lower(a))) {
-                auto it = u.decls.find(a);
-                skip(r, S_CWORD, "argument " + a + " is reserved in C",
-                     it != u.decls.end() && it->second.line ? it->second.line : raw.line);
-                break;
-            }
-            map_arg(r, a);
+            if (a == "*")
+                continue;
+            if (c_reserved(lower(a)))
+                skip(r, S_CWORD, "argument " + a + " is reserved in C", decl_line(a, raw.line));
+            else
+                map_arg(r, a);
         }
-        // An argument X_SIZE beside a CHARACTER X: the prototype's length
-        // of X would be that argument, or collide with it.
         if (r.skip == S_NONE)
-            for (const Arg &c : r.args) {
-                if (c.kind != A_CHAR)
-                    continue;
-                for (const Arg &o : r.args)
-                    if (o.name == c.name + "_SIZE") {
-                        auto it = u.decls.find(o.name);
-                        skip(r, S_SIZE,
-                             "argument " + o.name + " collides with the length of " + c.name,
-                             it != u.decls.end() && it->second.line ? it->second.line
-                                                                    : raw.line);
-                    }
-            }
+            check_size_names(r, raw.line);
         if (r.skip != S_NONE)
             r.args.clear();
         R.routines.push_back(r);
