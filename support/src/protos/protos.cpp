@@ -2079,9 +2079,10 @@ std::string summary(const Outputs &o)
     return sum;
 }
 
-int run(int argc, char **argv)
+// Reads the command line into the run state and `inputs`. Returns -1 to go
+// on, or the status to end with (--help, --version, a wrong command line).
+int read_command_line(int argc, char **argv, std::vector<std::string> &inputs)
 {
-    std::vector<std::string> inputs;
     bool options = true;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
@@ -2152,7 +2153,49 @@ int run(int argc, char **argv)
         for (int b = a + 1; b < 3; b++)
             if (!outs[a]->empty() && *outs[a] == *outs[b])
                 return usage_error("the same file " + *outs[a] + " for two outputs");
+    return -1;
+}
 
+// Writes the outputs whole: every file to a temporary beside it, the
+// prototypes to standard output where there is no -o, then the renames;
+// after a failure, nothing is renamed and the temporaries go.
+bool write_files(const Outputs &o)
+{
+    std::vector<Pending> pend;
+    bool ok = true;
+    const std::pair<const std::string *, const std::string *> files[] = {
+        {&R.out_file, &o.protos}, {&R.shim_file, &o.shims}, {&R.iface_file, &o.iface}};
+    for (const auto &f : files) {
+        if (f.first->empty() || !ok)
+            continue;
+        Pending p;
+        ok = prepare(*f.first, *f.second, p);
+        if (ok)
+            pend.push_back(p);
+    }
+    if (ok && R.out_file.empty() && !write_all(1, o.protos)) {
+        put_err(std::string("tarnvox-protos: standard output: cannot write: ") + strerror(errno));
+        ok = false;
+    }
+    for (Pending &p : pend) {
+        if (p.temp.empty())
+            continue;
+        if (ok && rename(p.temp.c_str(), p.target.c_str()) != 0) {
+            put_err("tarnvox-protos: " + p.target + ": cannot write: " + strerror(errno));
+            ok = false;
+        }
+        if (!ok)
+            unlink(p.temp.c_str());
+    }
+    return ok;
+}
+
+int run(int argc, char **argv)
+{
+    std::vector<std::string> inputs;
+    int status = read_command_line(argc, argv, inputs);
+    if (status >= 0)
+        return status;
     for (const std::string &f : inputs)
         read_input(f);
     R.inputs = (int)inputs.size();
@@ -2183,35 +2226,8 @@ int run(int argc, char **argv)
         return 1;
     }
 
-    std::vector<Pending> pend;
-    bool ok = true;
-    const std::pair<const std::string *, const std::string *> files[] = {
-        {&R.out_file, &o.protos}, {&R.shim_file, &o.shims}, {&R.iface_file, &o.iface}};
-    for (const auto &f : files) {
-        if (f.first->empty() || !ok)
-            continue;
-        Pending p;
-        ok = prepare(*f.first, *f.second, p);
-        if (ok)
-            pend.push_back(p);
-    }
-    if (ok && R.out_file.empty() && !write_all(1, o.protos)) {
-        put_err(std::string("tarnvox-protos: standard output: cannot write: ") + strerror(errno));
-        ok = false;
-    }
-    for (Pending &p : pend) {
-        if (p.temp.empty())
-            continue;
-        if (ok && rename(p.temp.c_str(), p.target.c_str()) != 0) {
-            put_err("tarnvox-protos: " + p.target + ": cannot write: " + strerror(errno));
-            ok = false;
-        }
-        if (!ok)
-            unlink(p.temp.c_str());
-    }
-    if (!ok)
+    if (!write_files(o))
         return 1;
-
     put_err(summary(o));
     return 0;
 }
