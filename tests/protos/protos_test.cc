@@ -219,9 +219,10 @@ TEST(Protos, FixedForm)
          {"-I", "i1", "-Ii2", "src/a.f"},
          H + "void inc(F77_DOUBLE *k, F77_DOUBLE *m, F77_LOGICAL *n);\n",
          sum("1 routine in 1 file: 1 written, 0 skipped"), 0, {}},
-        {".F files: preprocessor lines are skipped, both branches read",
+        {".F files: preprocessor lines (continued with \\) are skipped, both branches read",
          {{"a.F", "#include \"defs.h\"\n"
-                  "#define WIDE 1\n"
+                  "#define WIDE \\\n"
+                  "      INTEGER X\n"
                   "      SUBROUTINE PRE(X, Y)\n"
                   "#ifdef WIDE\n"
                   "      DOUBLE PRECISION X\n"
@@ -909,6 +910,13 @@ TEST(Protos, Errors)
          {"-o", "p.proto"},
          "",
          "tarnvox-protos: no Fortran source named\nTry 'tarnvox-protos --help'.\n",
+         2,
+         {}},
+        {"one file for two outputs",
+         {{"a.f", "      END\n"}},
+         {"-o", "x", "-i", "x", "a.f"},
+         "",
+         "tarnvox-protos: the same file x for two outputs\nTry 'tarnvox-protos --help'.\n",
          2,
          {}},
         {"an unknown option",

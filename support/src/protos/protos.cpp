@@ -1562,6 +1562,7 @@ void read_source(int file)
     }
     const char *p = data.data(), *end = p + data.size();
     int line = 0;
+    bool directive_goes_on = false;
     while (p < end && !R.file_failed) {
         const char *nl = (const char *)memchr(p, '\n', (size_t)(end - p));
         const char *le = nl ? nl : end;
@@ -1571,7 +1572,11 @@ void read_source(int file)
             le--;
         size_t len = (size_t)(le - p);
         char c0 = len ? p[0] : ' ';
-        if (len == 0 || c0 == 'C' || c0 == 'c' || c0 == '*' || c0 == '!' || c0 == '#') {
+        // A preprocessor line goes on over the lines that its '\' ends.
+        bool directive = directive_goes_on;
+        directive_goes_on = (directive || c0 == '#') && len && le[-1] == '\\';
+        if (directive || len == 0 || c0 == 'C' || c0 == 'c' || c0 == '*' || c0 == '!' ||
+            c0 == '#') {
             p = next;
             continue;
         }
