@@ -163,6 +163,15 @@ TEST(Protos, FixedForm)
          {"a.f"},
          H + "void bang(char *s, int s_size, F77_INTEGER *n, F77_REAL *x, void *m, void *j);\n",
          sum("1 routine in 1 file: 1 written, 0 skipped"), 0, {}},
+        {"a character constant goes on over a continuation line, its ! with it",
+         {{"a.f", "      SUBROUTINE CS(S, N)\n"
+                  "      CHARACTER*(*) S\n"
+                  "      PRINT *, 'a text that goes\n"
+                  "     &on ! still text', N(1)\n"
+                  "      END\n"}},
+         {"a.f"},
+         H + "void cs(char *s, int s_size, void *n);\n",
+         sum("1 routine in 1 file: 1 written, 0 skipped"), 0, {}},
         {"tab form: a tab in the label field, a digit after it continues",
          {{"a.f", "\tSUBROUTINE TABS(X,\n"
                   "\t1Y)\n"
