@@ -543,7 +543,8 @@ TEST(Protos, Shims)
         lng_decl += std::string("      DOUBLE PRECISION ") + n + "\n";
     }
     const Case c = {
-        "REAL, DOUBLE PRECISION, COMPLEX, COMPLEX*16 functions through shims",
+        "REAL, DOUBLE PRECISION, COMPLEX, COMPLEX*16 functions through shims; a name taken "
+        "by a routine gets a digit, so does the value's; lines past column 72 continue",
         {{"a.f", "      REAL FUNCTION SNRM(N, X)\n"
                  "      INTEGER N\n"
                  "      REAL X(*)\n"
@@ -569,6 +570,8 @@ TEST(Protos, Shims)
                  "      IMPLICIT DOUBLE PRECISION (A-H,O-Z)\n"
                  "      END\n"},
          {"b.f", "      SUBROUTINE DDOTSUB(A)\n"
+                 "      END\n"
+                 "      REAL FUNCTION FV(VAL)\n"
                  "      END\n"}},
         {"-s", "s.f", "-i", "i.h", "a.f", "b.f"},
         H + "/* snrm: REAL function, called through snrmsub (value in val) */\n"
@@ -587,8 +590,10 @@ TEST(Protos, Shims)
             "F77_DOUBLE *alpha04, F77_DOUBLE *alpha05, F77_DOUBLE *alpha06, F77_DOUBLE *alpha07, "
             "F77_DOUBLE *alpha08, F77_DOUBLE *alpha09, F77_DOUBLE *alpha10, F77_DOUBLE *alpha11, "
             "F77_DOUBLE *alpha12, F77_DOUBLE *val);\n"
-            "void ddotsub(F77_REAL *a);\n",
-        sum("6 routines in 2 files: 6 written, 0 skipped"),
+            "void ddotsub(F77_REAL *a);\n"
+            "/* fv: REAL function, called through fvsub (value in val2) */\n"
+            "void fvsub(F77_REAL *val, F77_REAL *val2);\n",
+        sum("7 routines in 2 files: 7 written, 0 skipped"),
         0,
         {{"s.f", SH + "\n"
                       "      SUBROUTINE SNRMSUB(N, X, VAL)\n"
@@ -645,6 +650,15 @@ TEST(Protos, Shims)
                       "      EXTERNAL DLNG\n"
                       "      VAL = DLNG(ALPHA01, ALPHA02, ALPHA03, ALPHA04, ALPHA05, ALPHA06,\n"
                       "     &ALPHA07, ALPHA08, ALPHA09, ALPHA10, ALPHA11, ALPHA12)\n"
+                      "      END\n"
+                      "\n"
+                      "      SUBROUTINE FVSUB(VAL, VAL2)\n"
+                      "      IMPLICIT NONE\n"
+                      "      REAL VAL\n"
+                      "      REAL VAL2\n"
+                      "      REAL FV\n"
+                      "      EXTERNAL FV\n"
+                      "      VAL2 = FV(VAL)\n"
                       "      END\n"},
          {"i.h", iface("void snrmsub_(int *n, float *x, float *val);\n"
                        "void ddotsub2_(int *n, double *x, double *y, double *val);\n"
@@ -655,7 +669,8 @@ TEST(Protos, Shims)
                        "double *alpha04, double *alpha05, double *alpha06, double *alpha07, "
                        "double *alpha08, double *alpha09, double *alpha10, double *alpha11, "
                        "double *alpha12, double *val);\n"
-                       "void ddotsub_(float *a);\n")}},
+                       "void ddotsub_(float *a);\n"
+                       "void fvsub_(float *val, float *val2);\n")}},
     };
     check(c);
 }
