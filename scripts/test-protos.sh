@@ -8,8 +8,10 @@
 # compiles them with gfortran's own prototypes forced in (for the files
 # gfortran can print) and with the -i header forced in, links them with a C
 # driver that calls every routine, and compares its output with the values
-# worked by hand in expected.txt. Also: the file of four routines with a
-# procedure argument, written for one routine alone (--only).
+# worked by hand in expected.txt. Also: a wrong prototype (COMPLEX for
+# COMPLEX*16) that the -i header must refuse, and the file of four
+# routines with a procedure argument, written for one routine alone
+# (--only).
 source "$(dirname "$0")/lib.sh"
 
 need_pkgs cmake g++ gcc gfortran clang-16 flang-16
@@ -104,6 +106,22 @@ cell gcc-gfortran-O2 gcc gfortran -O2
 cell clang-gfortran-O2 clang-16 gfortran -O2
 cell clang-flang-O2 clang-16 flang-new-16 -O2 iface-only
 
+# The -i header is a check: a COMPLEX*16 argument written as COMPLEX in the
+# prototypes must not compile.
+B=$WORK/bad
+mkdir -p "$B"
+sed 's/^void zscal2(F77_INTEGER \*n, F77_DOUBLE \*za/void zscal2(F77_INTEGER *n, F77_REAL *za/' \
+    "$G/lib.proto" >"$B/lib.proto"
+cmp -s "$G/lib.proto" "$B/lib.proto" && fail "the wrong prototype was not made"
+run "$B/tarnvox.log" "$ROOT/build/tarnvox" -f -i "$B/lib.proto" -o "$B/lib_f.c" -h "$B/lib_f.h"
+if gcc -std=gnu17 -I"$WORK/gcc-gfortran-O2" -include "$G/lib_if.h" -Werror=incompatible-pointer-types \
+    -Werror=int-conversion -c "$B/lib_f.c" -o "$B/lib_f.o" >"$B/cc.log" 2>&1; then
+    fail "zscal2 with a COMPLEX argument compiled against the -i header"
+elif ! grep -q "zscal2_" "$B/cc.log"; then
+    cat "$B/cc.log" >&2
+    fail "the wrong zscal2 failed for another reason"
+fi
+
 # The four routines of apply.f with a prototypes file for one of them: the
 # file goes through, and its header compiles.
 A=$WORK/apply
@@ -121,4 +139,4 @@ if [ "$failed" -ne 0 ]; then
     echo "test-protos: FAILED" >&2
     exit 1
 fi
-echo "test-protos: $cells compiler cells, every routine called and right; apply.f with --only"
+echo "test-protos: $cells compiler cells, every routine called and right; a wrong prototype refused; apply.f with --only"
