@@ -195,6 +195,13 @@ TEST(Protos, FixedForm)
          {"a.f"},
          H + "void high(char *t, int t_size);\n",
          sum("1 routine in 1 file: 1 written, 0 skipped"), 0, {}},
+        {"a UTF-8 byte order mark at the start of a file",
+         {{"a.f", "\xef\xbb\xbf" "C     comment\n"
+                  "      SUBROUTINE BOM(X)\n"
+                  "      END\n"}},
+         {"a.f"},
+         H + "void bom(F77_REAL *x);\n",
+         sum("1 routine in 1 file: 1 written, 0 skipped"), 0, {}},
         {"blanks do not matter outside character constants",
          {{"a.f", "      SUBROUTINEBLANK(X,Y)\n"
                   "      DOUBLEPRECISION X\n"

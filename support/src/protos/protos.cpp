@@ -1561,6 +1561,8 @@ void read_source(int file)
         return;
     }
     const char *p = data.data(), *end = p + data.size();
+    if (data.compare(0, 3, "\xef\xbb\xbf") == 0)
+        p += 3;  // a UTF-8 byte order mark, which compilers skip too
     int line = 0;
     bool directive_goes_on = false;
     while (p < end && !R.file_failed) {
