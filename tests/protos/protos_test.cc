@@ -418,7 +418,8 @@ TEST(Protos, Typing)
          H + "void procs(void *f, void *g, void *h, F77_DOUBLE *a, char *s, int s_size, "
              "void *p, F77_INTEGER *k);\n",
          sum("1 routine in 1 file: 1 written, 0 skipped"), 0, {}},
-        {"INTERFACE bodies, internal procedures, modules and derived types are not routines",
+        {"INTERFACE bodies, internal procedures, modules and derived types (also DEC "
+         "structures) are not routines",
          {{"a.f", "      SUBROUTINE HOST(P, N)\n"
                   "      INTEGER N\n"
                   "      TYPE PAIR\n"
@@ -443,6 +444,12 @@ TEST(Protos, Typing)
                   "      SUBROUTINE TYP(T)\n"
                   "      TYPE(PAIR) T\n"
                   "      END\n"
+                  "      SUBROUTINE REC(R, X)\n"
+                  "      STRUCTURE /PT/\n"
+                  "        INTEGER X\n"
+                  "      END STRUCTURE\n"
+                  "      RECORD /PT/ R\n"
+                  "      END\n"
                   "      SUBROUTINE NEST(P, Y)\n"
                   "      INTERFACE\n"
                   "        SUBROUTINE P(F, Y)\n"
@@ -458,9 +465,11 @@ TEST(Protos, Typing)
          {"a.f"},
          H + "void host(void *p, F77_INTEGER *n);\n"
              "/* typ (a.f:23): TYPE(PAIR) argument T */\n"
+             "/* rec (a.f:29): RECORD argument R */\n"
              "void nest(void *p, F77_DOUBLE *y);\n",
-         "a.f:23: skipped typ: TYPE(PAIR) argument T\n" +
-             sum("3 routines in 1 file: 2 written, 1 skipped (1 type not expressible)"),
+         "a.f:23: skipped typ: TYPE(PAIR) argument T\n"
+         "a.f:29: skipped rec: RECORD argument R\n" +
+             sum("4 routines in 1 file: 2 written, 2 skipped (2 type not expressible)"),
          0, {}},
     };
     for (const Case &c : cases)

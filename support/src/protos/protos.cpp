@@ -1262,17 +1262,22 @@ void routine_statement(const std::string &s, bool eq, bool dcolon, int line)
             static const char *const specs[] = {
                 "PARAMETER", "COMMON", "SAVE", "DATA", "EQUIVALENCE", "INTRINSIC", "FORMAT",
                 "NAMELIST", "USE", "INTENT", "OPTIONAL", "AUTOMATIC", "STATIC", "VOLATILE",
-                "IMPORT", "POINTER(", "RECORD/",
+                "IMPORT", "POINTER(",
             };
             for (const char *w : specs)
                 if (starts(s, 0, w))
                     return;
-            // POINTER, VALUE, ALLOCATABLE statements name arguments that
-            // the mapping cannot express.
-            static const char *const bad_stmts[] = {"VALUE", "POINTER", "ALLOCATABLE"};
+            // POINTER, VALUE, ALLOCATABLE and RECORD /S/ statements name
+            // arguments that the mapping cannot express.
+            static const char *const bad_stmts[] = {"VALUE", "POINTER", "ALLOCATABLE", "RECORD/"};
             for (const char *w : bad_stmts)
                 if (starts(s, 0, w)) {
                     size_t p = strlen(w);
+                    if (strcmp(w, "RECORD/") == 0) {
+                        p = s.find('/', p);
+                        p = p == std::string::npos ? s.size() : p + 1;
+                        w = "RECORD";
+                    }
                     if (starts(s, p, "::"))
                         p += 2;
                     std::string name;
@@ -1280,6 +1285,8 @@ void routine_statement(const std::string &s, bool eq, bool dcolon, int line)
                         Decl &d = decl_of(name);
                         if (d.bad_attr.empty())
                             d.bad_attr = w;
+                        if (!d.line)
+                            d.line = line;
                         if (p < s.size() && s[p] == '(') {
                             p = skip_parens(s, p);
                             if (p == std::string::npos)
