@@ -1192,7 +1192,8 @@ void note_references(const std::string &s)
 void unterminated()
 {
     Unit &u = R.unit;
-    std::string what = u.kind == U_MAIN ? "main program" : std::string(unit_word(u.kind)) + " " + u.name;
+    std::string what =
+        u.kind == U_MAIN ? "main program" : std::string(unit_word(u.kind)) + " " + u.name;
     if (u.kind == U_BLOCKDATA && u.name.empty())
         what = "BLOCK DATA";
     error_at(u.file, u.line, what + " has no END statement");
@@ -1897,7 +1898,10 @@ void write_shimmed(Outputs &o, const Routine &r, const std::string &shim, const 
     s.res = R_VOID;
     Arg v;
     v.name = val;
-    v.kind = r.res_dcomplex ? A_DCOMPLEX : r.res_complex ? A_COMPLEX : r.res_double ? A_DOUBLE : A_REAL;
+    v.kind = r.res_dcomplex  ? A_DCOMPLEX
+             : r.res_complex ? A_COMPLEX
+             : r.res_double  ? A_DOUBLE
+                             : A_REAL;
     s.args.push_back(v);
     o.protos += "/* " + lower(r.name) + ": " + r.res_spell + " function, called through " +
                 lower(shim) + " (value in " + lower(val) + ") */\n";
@@ -1945,7 +1949,8 @@ void write_outputs(Outputs &o)
             static const char *const res[] = {"void", "F77_INTEGER", "F77_LOGICAL"};
             o.written++;
             o.protos += complex_note(r);
-            o.protos += std::string(res[r.res]) + " " + lower(r.name) + "(" + proto_args(r) + ");\n";
+            o.protos +=
+                std::string(res[r.res]) + " " + lower(r.name) + "(" + proto_args(r) + ");\n";
             o.iface += c_prototype(r) + "\n";
         }
     }
