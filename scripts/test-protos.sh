@@ -45,6 +45,13 @@ mkdir -p "$G"
 grep -qx 'tarnvox-protos: 18 routines in 5 files: 18 written, 0 skipped' "$G/protos.err" \
     || { cat "$G/protos.err" >&2; fail "tarnvox-protos: another summary, or skips"; }
 run "$G/tarnvox.log" "$ROOT/build/tarnvox" -f -i "$G/lib.proto" -o "$G/lib_f.c" -h "$G/lib_f.h"
+# The same sources give the same bytes.
+mkdir -p "$G/again"
+(cd "$LIB" && "$ROOT/build/tarnvox-protos" --strlen-char1 -o "$G/again/lib.proto" \
+    -s "$G/again/shims.f" -i "$G/again/lib_if.h" "${SOURCES[@]}") 2>/dev/null
+for f in lib.proto shims.f lib_if.h; do
+    cmp -s "$G/$f" "$G/again/$f" || fail "a second run wrote another $f"
+done
 
 # gfortran's own prototypes of each file it can print: it stops on a
 # procedure argument and writes no C for an ENTRY's unit, so a file counts
