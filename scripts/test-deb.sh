@@ -66,6 +66,7 @@ sort >"$tmp/expected" <<'EOF'
 -rwxr-xr-x ./usr/bin/brastel
 -rwxr-xr-x ./usr/bin/tarnvox
 -rwxr-xr-x ./usr/bin/tarnvox-detect
+-rwxr-xr-x ./usr/bin/tarnvox-protos
 -rw-r--r-- ./usr/lib/cmake/tarnvox/detect/CMakeLists.txt
 -rw-r--r-- ./usr/lib/cmake/tarnvox/probe/csizes.c
 -rw-r--r-- ./usr/lib/cmake/tarnvox/probe/pkind.f.in
@@ -114,6 +115,7 @@ sort >"$tmp/expected" <<'EOF'
 -rw-r--r-- ./usr/share/lintian/overrides/tarnvox
 -rw-r--r-- ./usr/share/man/man1/brastel.1.gz
 -rw-r--r-- ./usr/share/man/man1/tarnvox-detect.1.gz
+-rw-r--r-- ./usr/share/man/man1/tarnvox-protos.1.gz
 -rw-r--r-- ./usr/share/man/man1/tarnvox.1.gz
 EOF
 diff -u "$tmp/expected" "$tmp/contents" || fail "the package's files differ (- expected, + actual)"
@@ -121,7 +123,7 @@ root=$tmp/root
 dpkg-deb -x "$deb" "$root"
 # The manual pages, the examples and the probe are the project's; the
 # licence is the copyright file's License paragraph.
-for page in tarnvox brastel tarnvox-detect; do
+for page in tarnvox brastel tarnvox-detect tarnvox-protos; do
     gzip -dc "$root/usr/share/man/man1/$page.1.gz" | cmp -s - "$ROOT/man/$page.1" \
         || fail "usr/share/man/man1/$page.1.gz is not man/$page.1"
 done
@@ -133,7 +135,7 @@ diff -u "$ROOT/LICENSE" "$tmp/licence" || fail "the copyright file does not hold
 [ "$(gzip -dc "$root/usr/share/doc/tarnvox/changelog.gz" | sed -n 1p)" = "tarnvox ($version) unstable; urgency=medium" ] \
     || fail "changelog.gz does not begin with the entry of $version"
 # Stripped programs.
-for p in tarnvox brastel; do
+for p in tarnvox brastel tarnvox-protos; do
     file -b "$root/usr/bin/$p" | grep -q ', stripped' || fail "usr/bin/$p is not stripped: $(file -b "$root/usr/bin/$p")"
 done
 
