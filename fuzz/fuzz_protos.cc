@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "fuzz_work.h"
+#include "lex.h"
 #include "protos.h"
 #include "tarnvox.h"
 
