@@ -66,7 +66,7 @@ diff -u "$tmp/Makefile.expected" "$bin/Makefile.linux" || fail "Makefile.linux d
 
 # Rules that ran during a build, by the comments of the custom commands.
 ran() {
-    grep -oE '(tarnvox: (wrappers|interfaces of the routines) of [a-z.]+|brastel: [A-Za-z.]+)' "$1" |
+    grep -oE '(tarnvox: (wrappers of|interfaces of the routines of|interfaces of) [a-z.]+|brastel: [A-Za-z.]+)' "$1" |
         sort | tr '\n' '|'
 }
 
@@ -80,13 +80,39 @@ make_build "$tmp/touch1.log"
 [ "$(ran "$tmp/touch1.log")" = "tarnvox: wrappers of routines.proto|" ] ||
     fail "after touching routines.proto the build ran: $(ran "$tmp/touch1.log")"
 
-# A routine's source changed: gfortran prints its prototypes again, and the
-# wrappers compiled with them are compiled again.
+# Wrapper sources compiled during a build.
+compiled() {
+    grep -oE 'Building C object [^ ]*' "$1" | sed 's|.*/||' | sort | tr '\n' '|'
+}
+
+# A routine's source changed: gfortran prints the prototypes of that source
+# again, and the header they are combined into, whose text is the same, is
+# left alone: nothing compiles again but the source itself.
 touch "$src/routines.f"
 make_build "$tmp/touchf.log"
-[ "$(ran "$tmp/touchf.log")" = "tarnvox: interfaces of the routines of routines.proto|" ] ||
+[ "$(ran "$tmp/touchf.log")" = "tarnvox: interfaces of routines.f|tarnvox: interfaces of the routines of routines.proto|" ] ||
     fail "after touching routines.f the build ran: $(ran "$tmp/touchf.log")"
-grep -q 'routines_f.c.o' "$tmp/touchf.log" || fail "routines_f.c was not compiled again after routines.f changed"
+[ -z "$(compiled "$tmp/touchf.log")" ] ||
+    fail "after touching routines.f the build compiled: $(compiled "$tmp/touchf.log")"
+
+# One routine of the one-file-per-prototype set changed its argument's
+# type: only its wrapper compiles again, and fails naming it, on every
+# build until the source is mended; then it builds again.
+cp "$src/more.f" "$tmp/more.f.orig"
+sed 's/DOUBLE PRECISION X(N), V/DOUBLE PRECISION X(N)\n      REAL V/' "$tmp/more.f.orig" >"$src/more.f"
+grep -q '^      REAL V$' "$src/more.f" || fail "more.f: FILL's V not made REAL"
+for attempt in 1 2; do
+    if cmake --build "$bin" >"$tmp/fill$attempt.log" 2>&1; then
+        fail "the wrappers built with FILL's V REAL (build $attempt)"
+    fi
+    grep -q "fill_" "$tmp/fill$attempt.log" || { cat "$tmp/fill$attempt.log"; fail "the failed build does not name fill_"; }
+    [ "$(compiled "$tmp/fill$attempt.log")" = "wr_fill.c.o|" ] ||
+        fail "with FILL's V REAL the build compiled: $(compiled "$tmp/fill$attempt.log")"
+done
+cp "$tmp/more.f.orig" "$src/more.f"
+make_build "$tmp/fill3.log"
+[ "$(compiled "$tmp/fill3.log")" = "wr_fill.c.o|" ] ||
+    fail "after mending more.f the build compiled: $(compiled "$tmp/fill3.log")"
 
 touch "$src/functions.proto"
 make_build "$tmp/touch2.log"
@@ -109,7 +135,7 @@ cat >>"$src/more.f" <<'EOF'
       END
 EOF
 make_build "$tmp/touch3.log"
-[ "$(ran "$tmp/touch3.log")" = "tarnvox: interfaces of the routines of more.proto|tarnvox: wrappers of more.proto|" ] ||
+[ "$(ran "$tmp/touch3.log")" = "tarnvox: interfaces of more.f|tarnvox: interfaces of the routines of more.proto|tarnvox: wrappers of more.proto|" ] ||
     fail "after editing more.proto the build ran: $(ran "$tmp/touch3.log")"
 [ -f "$bin/multi/wr_imin.c" ] || fail "no multi/wr_imin.c after adding imin"
 grep -q 'wr_imin.c' "$tmp/touch3.log" || fail "wr_imin.c was not compiled"
