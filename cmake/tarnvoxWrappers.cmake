@@ -12,7 +12,7 @@ and ``tarnvox::brastel``.
 
     tarnvox_add_wrappers(<var>
                          MODE FORTRAN|C
-                         PROTOTYPES <file>
+                         [PROTOTYPES <file>]
                          HEADER <name>
                          [ONE_FILE_PER_PROTOTYPE]
                          [OUTPUT_DIRECTORY <dir>]
@@ -21,7 +21,16 @@ and ``tarnvox::brastel``.
 
   Adds a build-time rule that runs tarnvox on the prototypes ``<file>``
   (relative to the current source directory) and sets ``<var>`` to the
-  generated files, to be added to a target's sources.
+  generated files, to be added to a target's sources. ``PROTOTYPES`` is
+  required but with ``MODE FORTRAN`` and ``FORTRAN_SOURCES``: then a
+  build-time rule writes the prototypes file ``<stem>.proto`` beside the
+  header from the sources with ``tarnvox-protos`` (``--integer-8`` where
+  the Fortran flags hold ``-fdefault-integer-8``), with the shims of the
+  REAL, DOUBLE PRECISION and COMPLEX functions in ``<stem>_shims.f``, a
+  Fortran source that ``<var>`` holds too, and the routines' C
+  prototypes in ``<stem>_protos.h``. A change of a source writes them
+  again, and the wrappers. With ``ONE_FILE_PER_PROTOTYPE`` the project is
+  then configured anew when a source changes.
 
   ``MODE FORTRAN``
     the prototypes describe Fortran routines that C calls (``tarnvox -f``).
@@ -41,12 +50,23 @@ and ``tarnvox::brastel``.
   ``FORTRAN_SOURCES <file>...``
     (``MODE FORTRAN``) the Fortran sources of the routines, relative to the
     current source directory. Where the Fortran compiler is GNU Fortran 10
-    or later, a build-time rule has it print the routines' C prototypes
-    (``-fc-prototypes-external``, with ``CMAKE_Fortran_FLAGS`` and the
-    build type's flags) into ``<stem>_interfaces.h`` beside the header; the
-    rule runs again when the sources change. With another Fortran compiler
-    the keyword has no effect (a warning says so unless ``INTERFACES`` is
-    given too).
+    or later, one build-time rule per source has it print the routines' C
+    prototypes (``-fc-prototypes-external``, with ``CMAKE_Fortran_FLAGS``
+    and the build type's flags), again when that source changes; the
+    calls of one directory that name a source share its rule. For a source
+    that it cannot print (a procedure argument; gfortran 12 crashes on an
+    alternate return) the routines of that source are declared as
+    ``tarnvox-protos -i`` writes them, and the build says so. COMPLEX data
+    is declared as the type of its real part (``float``, ``double``), the
+    address that a wrapper passes. One more rule combines them, each
+    prototype once under one preamble, into ``<stem>_interfaces.h``
+    beside the header, or, with ``ONE_FILE_PER_PROTOTYPE``, into one header
+    per routine, ``<stem>_interfaces/NAME.h``, that only ``wr_NAME.c`` is
+    compiled with. A header is written only when its text changes, so that
+    only the wrappers whose prototype changed compile again. With another
+    Fortran compiler the keyword has no effect (a warning says so unless
+    ``INTERFACES`` is given too), but for the ``tarnvox-protos`` prototypes
+    that stand for ``PROTOTYPES``.
   ``INTERFACES <header>...``
     (``MODE FORTRAN``) headers, relative to the current source directory,
     that declare the routines as the Fortran compiler defines them: the
@@ -125,6 +145,14 @@ function(_tarnvox_program out)
       endforeach()
     endif()
   endif()
+  if(NOT loc AND NOT name STREQUAL "tarnvox")
+    # Installed beside tarnvox.
+    _tarnvox_program(tarnvox)
+    get_filename_component(dir "${tarnvox}" DIRECTORY)
+    if(EXISTS "${dir}/${name}")
+      set(loc "${dir}/${name}")
+    endif()
+  endif()
   if(NOT loc)
     message(FATAL_ERROR "tarnvox_add_wrappers: no ${name} program to run at configure time; "
       "set ${override} to its path")
@@ -140,7 +168,14 @@ function(_tarnvox_protos_program var)
   elseif(TARGET tarnvox::tarnvox-protos)
     set(${var} "$<TARGET_FILE:tarnvox::tarnvox-protos>" PARENT_SCOPE)
   else()
-    set(${var} "" PARENT_SCOPE)
+    # Installed beside tarnvox.
+    _tarnvox_program(tarnvox)
+    get_filename_component(dir "${tarnvox}" DIRECTORY)
+    if(EXISTS "${dir}/tarnvox-protos")
+      set(${var} "${dir}/tarnvox-protos" PARENT_SCOPE)
+    else()
+      set(${var} "" PARENT_SCOPE)
+    endif()
   endif()
 endfunction()
 
