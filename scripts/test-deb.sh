@@ -55,6 +55,7 @@ sort >"$tmp/expected" <<'EOF'
 -rwxr-xr-x ./usr/bin/brastel
 -rwxr-xr-x ./usr/bin/tarnvox
 -rwxr-xr-x ./usr/bin/tarnvox-detect
+-rwxr-xr-x ./usr/bin/tarnvox-protos
 -rw-r--r-- ./usr/lib/cmake/tarnvox/detect/CMakeLists.txt
 -rw-r--r-- ./usr/lib/cmake/tarnvox/probe/csizes.c
 -rw-r--r-- ./usr/lib/cmake/tarnvox/probe/pkind.f.in
@@ -77,12 +78,13 @@ sort >"$tmp/expected" <<'EOF'
 -rw-r--r-- ./usr/share/doc/tarnvox/examples/linux.make
 -rw-r--r-- ./usr/share/man/man1/brastel.1.gz
 -rw-r--r-- ./usr/share/man/man1/tarnvox-detect.1.gz
+-rw-r--r-- ./usr/share/man/man1/tarnvox-protos.1.gz
 -rw-r--r-- ./usr/share/man/man1/tarnvox.1.gz
 EOF
 diff -u "$tmp/expected" "$tmp/contents" || fail "the package's files differ (- expected, + actual)"
 # The manual pages are the project's, compressed.
 dpkg-deb -x "$deb" "$tmp/x"
-for page in tarnvox brastel tarnvox-detect; do
+for page in tarnvox brastel tarnvox-detect tarnvox-protos; do
     gzip -dc "$tmp/x/usr/share/man/man1/$page.1.gz" | cmp -s - "$ROOT/man/$page.1" \
         || fail "usr/share/man/man1/$page.1.gz is not man/$page.1"
 done

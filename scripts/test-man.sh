@@ -7,7 +7,7 @@ source "$(dirname "$0")/lib.sh"
 # groff-base carries groff and its man macros; mandoc brings the linter.
 need_pkgs groff-base mandoc
 
-pages=("$ROOT/man/tarnvox.1" "$ROOT/man/brastel.1" "$ROOT/man/tarnvox-detect.1")
+pages=("$ROOT/man/tarnvox.1" "$ROOT/man/brastel.1" "$ROOT/man/tarnvox-detect.1" "$ROOT/man/tarnvox-protos.1")
 failed=0
 
 fail() {

@@ -9,3 +9,5 @@ set(TARNVOX_SOURCES
 set(TARNVOX_INCLUDE_DIRS ${TARNVOX_SRC_DIR}/tarnvox ${TARNVOX_SRC_DIR}/shared)
 set(BRASTEL_SOURCES ${TARNVOX_SRC_DIR}/makefile-assembler/brastel.cpp)
 set(BRASTEL_INCLUDE_DIRS ${TARNVOX_SRC_DIR}/makefile-assembler ${TARNVOX_SRC_DIR}/shared)
+set(PROTOS_SOURCES ${TARNVOX_SRC_DIR}/protos/protos.cpp)
+set(PROTOS_INCLUDE_DIRS ${TARNVOX_SRC_DIR}/protos ${TARNVOX_SRC_DIR}/shared)

@@ -1,0 +1,3 @@
+#include "protos.h"
+
+int main(int argc, char **argv) { return protos_main(argc, argv); }
