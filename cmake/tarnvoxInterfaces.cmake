@@ -33,6 +33,8 @@
 # compiles again only when its routine's prototype changed; the stamp
 # tells the build tool that the step ran.
 
+cmake_policy(VERSION 3.16)
+
 # _tarnvox_prototype_lines(<var> <text>): the prototypes of a C header's
 # text, one an element, without their ";": comments and preprocessor lines
 # dropped, each declaration on one line with its blanks made single.
@@ -146,6 +148,9 @@ if(TARNVOX_STEP STREQUAL "extract")
     if(why STREQUAL "")
       set(why "status ${status}")
     endif()
+    # Plain ASCII, no list separators: the part is read back as a list.
+    string(REGEX REPLACE "[^ -~]+" "'" why "${why}")
+    string(REGEX REPLACE "[][;]" "" why "${why}")
     if(NOT TARNVOX_PROTOS)
       file(REMOVE_RECURSE "${scratch}")
       message(FATAL_ERROR "tarnvox: ${compiler} could not print the prototypes of ${source} "
@@ -205,7 +210,9 @@ elseif(TARNVOX_STEP STREQUAL "combine")
   set(by_compiler 0)
   set(by_protos "")
   foreach(p IN LISTS parts)
-    file(STRINGS "${p}" lines)
+    file(READ "${p}" lines)
+    string(REGEX REPLACE "\n$" "" lines "${lines}")
+    string(REPLACE "\n" ";" lines "${lines}")
     list(POP_FRONT lines head)
     set(fallback OFF)
     if(head MATCHES ": tarnvox-protos -i ")
@@ -257,9 +264,10 @@ elseif(TARNVOX_STEP STREQUAL "combine")
   endif()
   if(by_protos)
     list(LENGTH by_protos n)
+    list(LENGTH known all)
     list(JOIN by_protos ", " shown)
-    message("tarnvox: ${out_name}: ${by_compiler} routines checked against the Fortran "
-      "compiler's prototypes, ${n} against tarnvox-protos -i: ${shown}")
+    message("tarnvox: ${out_name}: ${n} of ${all} routines checked against the "
+      "prototypes of tarnvox-protos -i, the others against the Fortran compiler's: ${shown}")
   endif()
   file(TOUCH "${TARNVOX_STAMP}")
 
