@@ -191,8 +191,17 @@ if(TARNVOX_STEP STREQUAL "extract")
     if(shown STREQUAL "")
       set(shown "no routine")
     endif()
+    # The routines that tarnvox-protos skips have no prototype here: their
+    # wrappers, if any, are not checked.
+    string(REGEX MATCHALL "skipped [A-Za-z0-9_$]+: [^\n]*" skips "${protos_errors}")
+    set(unchecked "")
+    if(skips)
+      string(REGEX REPLACE "(^|;)skipped " "\\1" skips "${skips}")
+      list(JOIN skips "; " unchecked)
+      set(unchecked "; no prototype for ${unchecked}")
+    endif()
     message("tarnvox: ${source_name}: ${compiler} could not print its prototypes (${why}); "
-      "checked against those of tarnvox-protos -i instead: ${shown}")
+      "checked against those of tarnvox-protos -i instead: ${shown}${unchecked}")
   endif()
   string(RANDOM LENGTH 8 tag)
   file(WRITE "${TARNVOX_OUTPUT}.${tag}.tmp" "${text}")
