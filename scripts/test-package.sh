@@ -18,10 +18,10 @@ fail() {
 
 prefix="$tmp/prefix"
 cmake --install "$ROOT/build" --prefix "$prefix" >/dev/null
-for f in bin/tarnvox bin/brastel share/man/man1/tarnvox.1 share/man/man1/brastel.1 \
+for f in bin/tarnvox bin/brastel bin/tarnvox-protos share/man/man1/tarnvox.1 share/man/man1/brastel.1 \
          lib/cmake/tarnvox/tarnvoxConfig.cmake lib/cmake/tarnvox/tarnvoxConfigVersion.cmake \
          lib/cmake/tarnvox/tarnvoxTargets.cmake lib/cmake/tarnvox/tarnvoxWrappers.cmake \
-         lib/cmake/tarnvox/tarnvoxInterfaces.cmake \
+         lib/cmake/tarnvox/tarnvoxInterfaces.cmake share/man/man1/tarnvox-protos.1 \
          lib/cmake/tarnvox/probe/csizes.c lib/cmake/tarnvox/probe/run.c.in \
          lib/cmake/tarnvox/probe/run.f.in lib/cmake/tarnvox/probe/pkind.f.in \
          lib/cmake/tarnvox/tarnvoxDetectConventions.cmake; do
@@ -144,5 +144,31 @@ touch "$src/linux.make"
 make_build "$tmp/touch4.log"
 [ "$(ran "$tmp/touch4.log")" = "brastel: Makefile.linux|" ] ||
     fail "after touching linux.make the build ran: $(ran "$tmp/touch4.log")"
+
+# The prototypes written from the sources by tarnvox-protos: a source
+# change writes them again, with the shims and the wrappers; in the layout
+# of one file per prototype the project is configured anew.
+cp -r "$ROOT/tests/downstream/protos" "$tmp/psrc"
+cmake -S "$tmp/psrc" -B "$tmp/pbin" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release \
+    >"$tmp/pconfigure.log" 2>&1 || { cat "$tmp/pconfigure.log"; fail "protos: configure failed"; }
+bin=$tmp/pbin
+make_build "$tmp/p1.log"
+"$bin/protos_calls" >"$tmp/p.out" || fail "protos_calls failed"
+diff -u "$tmp/psrc/expected_main.txt" "$tmp/p.out" || fail "protos_calls printed other values"
+protos_ran() {
+    grep -oE '(tarnvox-protos: [a-z_/.]+ from the Fortran sources|tarnvox: wrappers of [a-z_.]+|Configuring done)' "$1" |
+        sort -u | tr '\n' '|'
+}
+make_build "$tmp/p2.log"
+[ -z "$(protos_ran "$tmp/p2.log")" ] || fail "protos: a build without changes re-ran: $(protos_ran "$tmp/p2.log")"
+sleep 1
+touch "$tmp/psrc/callback.f"
+make_build "$tmp/p3.log"
+[ "$(protos_ran "$tmp/p3.log")" = "tarnvox-protos: callback_f.proto from the Fortran sources|tarnvox: wrappers of callback_f.proto|" ] ||
+    fail "protos: after touching callback.f the build ran: $(protos_ran "$tmp/p3.log")"
+touch "$tmp/psrc/complex.f"
+make_build "$tmp/p4.log"
+[ "$(protos_ran "$tmp/p4.log")" = "Configuring done|tarnvox-protos: multi/complex_f.proto from the Fortran sources|tarnvox: wrappers of complex_f.proto|" ] ||
+    fail "protos: after touching complex.f the build ran: $(protos_ran "$tmp/p4.log")"
 
 echo "test-package: installed package, downstream build and rebuild checks passed"
