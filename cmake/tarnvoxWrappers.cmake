@@ -116,6 +116,7 @@ and ``tarnvox::brastel``.
 # The rule that extracts gfortran's prototypes runs this script, which is
 # installed beside this file.
 set(_TARNVOX_INTERFACES_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/tarnvoxInterfaces.cmake")
+set(_TARNVOX_INTERFACES_SH "${CMAKE_CURRENT_LIST_DIR}/tarnvoxInterfaces.sh")
 
 # _tarnvox_program(<var> [<name>]): the program <name> of the package
 # (tarnvox by default) as a file, for runs at configure time;
@@ -242,11 +243,22 @@ function(_tarnvox_interfaces_part var source)
   if(shown MATCHES "^\\.\\./")
     file(RELATIVE_PATH shown "${CMAKE_SOURCE_DIR}" "${source}")
   endif()
+  if(CMAKE_HOST_UNIX)
+    # The same step through the shell, which starts faster; it hands a
+    # source that the compiler cannot print to the CMake script.
+    if(NOT protos)
+      set(protos -)
+    endif()
+    set(step sh "${_TARNVOX_INTERFACES_SH}" "${part}" "${CMAKE_COMMAND}"
+             "${_TARNVOX_INTERFACES_SCRIPT}" "${protos}")
+  else()
+    set(step "${CMAKE_COMMAND}" -DTARNVOX_STEP=extract "-DTARNVOX_OUTPUT=${part}" ${fallback}
+             -P "${_TARNVOX_INTERFACES_SCRIPT}")
+  endif()
   add_custom_command(OUTPUT "${part}"
-    COMMAND "${CMAKE_COMMAND}" -DTARNVOX_STEP=extract "-DTARNVOX_OUTPUT=${part}" ${fallback}
-            -P "${_TARNVOX_INTERFACES_SCRIPT}"
-            -- "${CMAKE_Fortran_COMPILER}" ${fflags} ${config_flags} -- "${source}"
-    DEPENDS "${source}" "${_TARNVOX_INTERFACES_SCRIPT}" ${fallback_depends}
+    COMMAND ${step} -- "${CMAKE_Fortran_COMPILER}" ${fflags} ${config_flags} -- "${source}"
+    DEPENDS "${source}" "${_TARNVOX_INTERFACES_SCRIPT}" "${_TARNVOX_INTERFACES_SH}"
+            ${fallback_depends}
     COMMENT "tarnvox: interfaces of ${shown}"
     COMMAND_EXPAND_LISTS
     VERBATIM)
