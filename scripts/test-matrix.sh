@@ -153,16 +153,17 @@ sensitivity() {
     grep -q 'fdef_driver.c:[0-9]*: wrong value: a == 4' "$log" || { cat "$log"; return 1; }
 }
 
-# protos CC FC: tests/downstream/protos, whose prototypes tarnvox-protos
+# protos CC FC [ARGS...]: tests/downstream/protos, whose prototypes tarnvox-protos
 # writes from sources that gfortran cannot print, builds in both layouts
 # and its programs print what the routines compute; with gfortran the
 # build says which routines were checked against tarnvox-protos -i.
 protos() {
     local cc=$1 fc=$2
-    local dir=$WORK/protos.$cc.$fc fargs
+    shift 2
+    local dir=$WORK/protos.$cc.$fc$* fargs
     mapfile -t fargs < <(fortran_args "$fc")
     cmake -S "$DS/protos" -B "$dir" -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_C_COMPILER="$cc" "${fargs[@]}" >"$dir.configure.log" 2>&1 \
+        -DCMAKE_C_COMPILER="$cc" "${fargs[@]}" "$@" >"$dir.configure.log" 2>&1 \
         || { cat "$dir.configure.log"; return 1; }
     cmake --build "$dir" -j 2 >"$dir.build.log" 2>&1 || { cat "$dir.build.log"; return 1; }
     "$dir/protos_calls" >"$dir.main.out" 2>&1 || { cat "$dir.main.out"; return 1; }
@@ -208,6 +209,9 @@ for cc in gcc clang-16; do
         start "protos $cc $fc" protos "$cc" "$fc"
     done
 done
+# 8-byte INTEGER and LOGICAL: tarnvox-protos --integer-8, at build time and
+# in the fallback.
+start "protos gcc gfortran -fdefault-integer-8" protos gcc gfortran -DCMAKE_Fortran_FLAGS=-fdefault-integer-8
 start "protos mismatch gcc gfortran COMPLEX*16 as REAL" protos_mismatch
 start "C23 clang-16 gfortran" c23
 start "mismatch gcc gfortran FORTRAN_SOURCES" mismatch gcc gfortran sources
