@@ -281,12 +281,34 @@ function(_tarnvox_routine_interfaces files_var generated_var output prototypes f
   if(fsources)
     _tarnvox_gnu_fortran(gnu)
     if(gnu)
+      # The parts that this call is the first to name are built by a target
+      # of its own, which a later call that names them too waits for: with
+      # the Makefile generators, a rule that two targets list would run
+      # once in each.
+      string(MD5 key "${output}")
+      string(SUBSTRING "${key}" 0 12 key)
+      set(parts_target "tarnvox_interfaces_${key}")
       set(parts "")
+      set(own "")
+      set(owners "")
       foreach(f IN LISTS fsources)
         get_filename_component(f "${f}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
         _tarnvox_interfaces_part(part "${f}")
         list(APPEND parts "${part}")
+        string(MD5 pkey "${part}")
+        get_property(owner DIRECTORY PROPERTY "_TARNVOX_PART_${pkey}")
+        if(owner)
+          list(APPEND owners "${owner}")
+        else()
+          set_property(DIRECTORY PROPERTY "_TARNVOX_PART_${pkey}" "${parts_target}")
+          list(APPEND own "${part}")
+        endif()
       endforeach()
+      add_custom_target(${parts_target} DEPENDS ${own})
+      if(owners)
+        list(REMOVE_DUPLICATES owners)
+        add_dependencies(${parts_target} ${owners})
+      endif()
       # The lists of parts and routines in files that change only when they
       # do: the combining rule depends on them.
       set(stamp "${output}.stamp")
@@ -315,7 +337,7 @@ function(_tarnvox_routine_interfaces files_var generated_var output prototypes f
         BYPRODUCTS ${headers}
         COMMAND "${CMAKE_COMMAND}" -DTARNVOX_STEP=combine ${args} "-DTARNVOX_OUTPUT=${output}"
                 "-DTARNVOX_STAMP=${stamp}" -P "${_TARNVOX_INTERFACES_SCRIPT}"
-        DEPENDS ${parts} ${depends} "${_TARNVOX_INTERFACES_SCRIPT}"
+        DEPENDS ${parts} ${parts_target} ${depends} "${_TARNVOX_INTERFACES_SCRIPT}"
         COMMENT "tarnvox: interfaces of the routines of ${prototypes}"
         VERBATIM)
       list(APPEND generated "${stamp}" ${headers})
