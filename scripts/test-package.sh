@@ -167,6 +167,9 @@ touch "$tmp/psrc/callback.f"
 make_build "$tmp/p3.log"
 [ "$(protos_ran "$tmp/p3.log")" = "tarnvox-protos: callback_f.proto from the Fortran sources|tarnvox: wrappers of callback_f.proto|" ] ||
     fail "protos: after touching callback.f the build ran: $(protos_ran "$tmp/p3.log")"
+# Two calls name callback.f: one extraction serves both.
+[ "$(grep -c 'tarnvox: interfaces of callback.f$' "$tmp/p3.log")" = 1 ] ||
+    fail "protos: callback.f was not extracted once: $(grep 'tarnvox: interfaces of callback.f' "$tmp/p3.log")"
 touch "$tmp/psrc/complex.f"
 make_build "$tmp/p4.log"
 [ "$(protos_ran "$tmp/p4.log")" = "Configuring done|tarnvox-protos: multi/complex_f.proto from the Fortran sources|tarnvox: wrappers of complex_f.proto|" ] ||
