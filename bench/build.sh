@@ -123,6 +123,7 @@ row "compile of the generated wrapper source alone (gcc -O2)" "$wrap" "hand-writ
 row "interfaces: per-source extraction and combine, -j$jobs" "$(median "${extract_t[@]}")" "hand-written C" "$hand"
 
 declare -A clean
+declare -A title=([one]="one-file layout" [multi]="per-routine layout")
 for layout in one multi; do
     b=$work/build.$layout
     for j in 1 "$jobs"; do
@@ -132,7 +133,7 @@ for layout in one multi; do
             timed t cmake --build "$b" -j "$j"
         done
         clean[$layout.$j]=$(median "${t[@]}")
-        row "$layout layout from clean, -j$j" "${clean[$layout.$j]}" "hand-written C" "$hand"
+        row "${title[$layout]} from clean, -j$j" "${clean[$layout.$j]}" "hand-written C" "$hand"
     done
 done
 row "one-file layout from clean, -j$jobs" "${clean[one.$jobs]}" "wrapper source alone" "$wrap"
@@ -158,8 +159,8 @@ for layout in one multi; do
         printf '%s\n' "$orig" >"$lib/$victim"
         cmake --build "$b" -j "$jobs" >/dev/null
     done
-    row "$layout layout, one source's body edited, -j$jobs" "$(median "${body_t[@]}")" "hand-written C" "$hand"
-    row "$layout layout, one argument renamed, -j$jobs" "$(median "${proto_t[@]}")" "hand-written C" "$hand"
+    row "${title[$layout]}, one source's body edited, -j$jobs" "$(median "${body_t[@]}")" "hand-written C" "$hand"
+    row "${title[$layout]}, one argument renamed, -j$jobs" "$(median "${proto_t[@]}")" "hand-written C" "$hand"
 done
 
 echo
