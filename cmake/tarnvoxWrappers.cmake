@@ -527,9 +527,17 @@ function(tarnvox_add_wrappers var)
       # The prototypes written from the sources, here once more, and the
       # project configured anew when a source changes.
       _tarnvox_program(protos_program tarnvox-protos)
+      string(TOUPPER "${CMAKE_BUILD_TYPE}" build_type)
       set(list_protos "${scratch}/routines.proto")
-      execute_process(COMMAND "${protos_program}" -o "${list_protos}" -s "${scratch}/shims.f"
-                              ${ARG_FORTRAN_SOURCES}
+      # With the widths of the build type configured (the routines that
+      # --integer-8 skips are not the same).
+      separate_arguments(now UNIX_COMMAND "${CMAKE_Fortran_FLAGS} ${CMAKE_Fortran_FLAGS_${build_type}}")
+      set(widths "")
+      if("-fdefault-integer-8" IN_LIST now)
+        set(widths --integer-8)
+      endif()
+      execute_process(COMMAND "${protos_program}" ${widths} -o "${list_protos}"
+                              -s "${scratch}/shims.f" ${ARG_FORTRAN_SOURCES}
         WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
         RESULT_VARIABLE status
         OUTPUT_VARIABLE out
