@@ -121,10 +121,11 @@ struct Routine {
 // ---------------------------------------------------------------------
 // Run state
 
+// The program unit being read.
 struct Unit {
     UnitKind kind = U_NONE;
     std::string name;
-    int file = 0, line = 0;
+    int file = 0, line = 0;              // where its first statement is
     bool typed_header = false;           // a FUNCTION with its type before it
     TypeSpec header_type;
     std::string result_name;             // RESULT(name), else the function's name
@@ -132,13 +133,14 @@ struct Unit {
     std::unordered_map<std::string, Decl> decls;
     TypeSpec implicit[26];               // the type of each first letter
     bool decl_part = true;               // no executable statement seen yet
-    bool has_dummies = false;
-    int iface = 0;        // inside INTERFACE: 1, plus the open bodies
-    bool contains = false;
-    int internal = 0;     // open internal procedures (and their blocks)
-    int typedef_depth = 0;
+    bool has_dummies = false;            // some routine of it has arguments
+    int iface = 0;                       // depth of INTERFACE blocks and bodies
+    bool contains = false;               // CONTAINS seen
+    int internal = 0;                    // depth of internal procedures and their blocks
+    int typedef_depth = 0;               // depth of TYPE / STRUCTURE definitions
 };
 
+// Everything a run knows, reset at its start and end.
 struct Run {
     // Command line.
     std::string out_file, shim_file, iface_file;
@@ -152,11 +154,12 @@ struct Run {
     std::string stmt;                // the statement being assembled
     int stmt_line = 0;               // the line it starts on
     char in_str = 0;                 // the quote of an open character constant
-    bool stmt_open = false;
-    int cur_file = 0, depth = 0;
+    bool stmt_open = false;          // a statement is being assembled
+    int cur_file = 0;                // index in `files` of the file being read
+    int depth = 0;                   // of INCLUDE files
     bool file_failed = false;        // stop reading the current source
     int errors = 0;
-    std::vector<Routine> routines;
+    std::vector<Routine> routines;   // every routine read, in order
 } R;
 
 const int MAX_NAME = 58;       // the longest name the generated code takes
@@ -392,7 +395,12 @@ bool read_kind_selector(const std::string &s, size_t &pos, TypeSpec &t)
         set_kind(t, n);
     } else {
         t.kind = -1;
-        t.spell = spell_of(t.base, 0, false) + "(" + in + ")";
+        // The kind's expression is shown only when it is a name or KIND=name,
+        // so that no '*' or '/' of it reaches a comment.
+        bool plain = !in.empty();
+        for (char c : in)
+            plain = plain && (is_name_char(c) || c == '=');
+        t.spell = spell_of(t.base, 0, false) + "(" + (plain ? in : "...") + ")";
     }
     return true;
 }
@@ -666,7 +674,9 @@ bool read_implicit(const std::string &s, size_t pos)
     for (;;) {
         TypeSpec t;
         bool bad;
-        if (!read_type(s, pos, t, false, bad) || bad)
+        if (starts(s, pos, "UNDEFINED"))
+            pos += 9;  // letters with no type, as under IMPLICIT NONE
+        else if (!read_type(s, pos, t, false, bad) || bad)
             return false;
         if (pos >= s.size() || s[pos] != '(')
             return false;
@@ -734,7 +744,7 @@ bool read_external(const std::string &s, size_t pos)
 // Program units
 
 // The dummy argument list at pos: "(" [arg {, arg}] ")", each a name or
-// '*'. pos ends past the ')'.
+// '*', no name twice. pos ends past the ')'.
 bool read_dummies(const std::string &s, size_t &pos, std::vector<std::string> &args)
 {
     if (pos >= s.size() || s[pos] != '(')
@@ -752,6 +762,11 @@ bool read_dummies(const std::string &s, size_t &pos, std::vector<std::string> &a
         } else if (!read_name(s, pos, a)) {
             return false;
         }
+        // A name given twice is no dummy argument list a compiler takes.
+        if (a != "*")
+            for (const std::string &b : args)
+                if (b == a)
+                    return false;
         args.push_back(a);
         if (pos >= s.size())
             return false;
@@ -943,6 +958,13 @@ bool type_of(const std::string &name, TypeSpec &t)
     return t.base != T_NONE;
 }
 
+// The line that declares a name, or `fallback` where none does.
+int decl_line(const std::string &name, int fallback)
+{
+    auto it = R.unit.decls.find(name);
+    return it != R.unit.decls.end() && it->second.line ? it->second.line : fallback;
+}
+
 // Words that cannot name anything in the generated C: keywords of C17 and
 // C23, the macros that gcc and clang predefine in GNU mode, size_t, main.
 bool c_reserved(const std::string &lname)
@@ -976,7 +998,7 @@ void map_arg(Routine &r, const std::string &name)
     a.name = name;
     auto it = u.decls.find(name);
     const Decl *d = it == u.decls.end() ? nullptr : &it->second;
-    int line = d && d->line ? d->line : r.line;
+    int line = decl_line(name, r.line);
     TypeSpec t;
     bool typed = type_of(name, t);
     bool proc = d && (d->external || d->called ||
@@ -987,7 +1009,10 @@ void map_arg(Routine &r, const std::string &name)
     }
     if (proc) {
         a.kind = A_PROC;
-        a.spell = !d->typed ? "" : d->type.base == T_CHARACTER ? "CHARACTER*(*)" : d->type.spell;
+        // The shim declares a function argument's type where it is one that
+        // the shim can spell; a procedure is passed on as it is without it.
+        if (d->typed && d->type.kind != -1 && d->type.base != T_OTHER)
+            a.spell = d->type.base == T_CHARACTER ? "CHARACTER*(*)" : d->type.spell;
         r.args.push_back(a);
         return;
     }
@@ -1029,8 +1054,56 @@ void map_arg(Routine &r, const std::string &name)
     r.args.push_back(a);
 }
 
+// The result of a function (or of an entry of one): INTEGER and LOGICAL
+// results as they are, REAL and COMPLEX ones through a shim.
+void map_result(Routine &r, const RawRoutine &raw, bool is_header)
+{
+    Unit &u = R.unit;
+    TypeSpec t;
+    bool typed = true;
+    if (is_header && u.typed_header)
+        t = u.header_type;
+    else
+        typed = type_of(is_header ? u.result_name : raw.name, t);
+    int k = t.kind;
+    bool ok = true;
+    if (!typed) {
+        skip(r, S_UNTYPED, "function has no type", raw.line);
+    } else if (t.base == T_CHARACTER) {
+        skip(r, S_CHARFN, "CHARACTER function", raw.line);
+    } else if (t.base == T_INTEGER || t.base == T_LOGICAL) {
+        r.res = t.base == T_INTEGER ? R_INTEGER : R_LOGICAL;
+        ok = R.integer8 ? (k == 0 || k == 8) : (k == 0 || k == 4);
+    } else if (t.base == T_REAL || t.base == T_COMPLEX) {
+        r.res = R_SHIM;
+        r.res_spell = t.spell;
+        r.res_double = t.base == T_REAL && k == 8;
+        r.res_complex = t.base == T_COMPLEX && k != 16;
+        r.res_dcomplex = t.base == T_COMPLEX && k == 16;
+        ok = t.base == T_REAL ? (k == 0 || k == 4 || k == 8) : (k == 0 || k == 8 || k == 16);
+    } else {
+        ok = false;
+    }
+    if (!ok)
+        skip(r, S_TYPE, t.spell + " function", raw.line);
+}
+
+// An argument X_SIZE beside a CHARACTER X: the prototype's length of X
+// would be that argument, or collide with it.
+void check_size_names(Routine &r, int line)
+{
+    for (const Arg &c : r.args) {
+        if (c.kind != A_CHAR)
+            continue;
+        for (const Arg &o : r.args)
+            if (o.name == c.name + "_SIZE")
+                skip(r, S_SIZE, "argument " + o.name + " collides with the length of " + c.name,
+                     decl_line(o.name, line));
+    }
+}
+
 // Types every routine of the unit that ends here and adds it to the run's
-// list.
+// list; the first reason to skip one is the one given.
 void close_unit()
 {
     Unit &u = R.unit;
@@ -1047,67 +1120,20 @@ void close_unit()
         for (const std::string &a : raw.args)
             if (a == "*")
                 skip(r, S_ALTRET, "alternate return", raw.line);
-        if (raw.function) {
-            TypeSpec t;
-            bool typed;
-            bool is_header = &raw == &u.routines[0];
-            if (is_header && u.typed_header) {
-                t = u.header_type;
-                typed = true;
-            } else {
-                typed = type_of(is_header ? u.result_name : raw.name, t);
-            }
-            int k = t.kind;
-            bool ok = true;
-            if (!typed) {
-                skip(r, S_UNTYPED, "function has no type", raw.line);
-            } else if (t.base == T_CHARACTER) {
-                skip(r, S_CHARFN, "CHARACTER function", raw.line);
-            } else if (t.base == T_INTEGER || t.base == T_LOGICAL) {
-                r.res = t.base == T_INTEGER ? R_INTEGER : R_LOGICAL;
-                ok = R.integer8 ? (k == 0 || k == 8) : (k == 0 || k == 4);
-            } else if (t.base == T_REAL || t.base == T_COMPLEX) {
-                r.res = R_SHIM;
-                r.res_spell = t.spell;
-                r.res_double = t.base == T_REAL && k == 8;
-                r.res_complex = t.base == T_COMPLEX && k != 16;
-                r.res_dcomplex = t.base == T_COMPLEX && k == 16;
-                ok = t.base == T_REAL ? (k == 0 || k == 4 || k == 8)
-                                      : (k == 0 || k == 8 || k == 16);
-            } else {
-                ok = false;
-            }
-            if (!ok)
-                skip(r, S_TYPE, t.spell + " function", raw.line);
-        }
+        if (raw.function)
+            map_result(r, raw, &raw == &u.routines[0]);
         for (const std::string &a : raw.args) {
-            if (a == "*")
-                continue;
             if (r.skip != S_NONE)
                 break;
-            if (c_reserved(lower(a))) {
-                auto it = u.decls.find(a);
-                skip(r, S_CWORD, "argument " + a + " is reserved in C",
-                     it != u.decls.end() && it->second.line ? it->second.line : raw.line);
-                break;
-            }
-            map_arg(r, a);
+            if (a == "*")
+                continue;
+            if (c_reserved(lower(a)))
+                skip(r, S_CWORD, "argument " + a + " is reserved in C", decl_line(a, raw.line));
+            else
+                map_arg(r, a);
         }
-        // An argument X_SIZE beside a CHARACTER X: the prototype's length
-        // of X would be that argument, or collide with it.
         if (r.skip == S_NONE)
-            for (const Arg &c : r.args) {
-                if (c.kind != A_CHAR)
-                    continue;
-                for (const Arg &o : r.args)
-                    if (o.name == c.name + "_SIZE") {
-                        auto it = u.decls.find(o.name);
-                        skip(r, S_SIZE,
-                             "argument " + o.name + " collides with the length of " + c.name,
-                             it != u.decls.end() && it->second.line ? it->second.line
-                                                                    : raw.line);
-                    }
-            }
+            check_size_names(r, raw.line);
         if (r.skip != S_NONE)
             r.args.clear();
         R.routines.push_back(r);
@@ -1166,11 +1192,26 @@ void note_references(const std::string &s)
 void unterminated()
 {
     Unit &u = R.unit;
-    std::string what = u.kind == U_MAIN ? "main program" : std::string(unit_word(u.kind)) + " " + u.name;
+    std::string what =
+        u.kind == U_MAIN ? "main program" : std::string(unit_word(u.kind)) + " " + u.name;
     if (u.kind == U_BLOCKDATA && u.name.empty())
         what = "BLOCK DATA";
     error_at(u.file, u.line, what + " has no END statement");
     u = Unit();
+}
+
+// Whether the statement opens a derived type's definition: TYPE NAME,
+// TYPE, attributes :: NAME or TYPE :: NAME (not TYPE(...) X, a declaration,
+// nor the old TYPE *, list that prints).
+bool typedef_start(const std::string &s)
+{
+    if (!starts(s, 0, "TYPE"))
+        return false;
+    if (starts(s, 4, "::") || starts(s, 4, ","))
+        return true;
+    size_t pos = 4;
+    std::string name;
+    return read_name(s, pos, name) && pos == s.size();
 }
 
 // A statement inside a unit of kind SUBROUTINE or FUNCTION.
@@ -1212,7 +1253,7 @@ void routine_statement(const std::string &s, bool eq, bool dcolon, int line)
         } else if (starts(s, 0, "EXTERNAL")) {
             what = "EXTERNAL statement";
             ok = read_external(s, 8);
-        } else if (u.decl_part && starts(s, 0, "TYPE") && !starts(s, 0, "TYPE(") && !eq) {
+        } else if (u.decl_part && typedef_start(s)) {
             u.typedef_depth = 1;  // a derived type's definition, to END TYPE
             return;
         } else if (starts(s, 0, "STRUCTURE") && !eq) {
@@ -1222,17 +1263,22 @@ void routine_statement(const std::string &s, bool eq, bool dcolon, int line)
             static const char *const specs[] = {
                 "PARAMETER", "COMMON", "SAVE", "DATA", "EQUIVALENCE", "INTRINSIC", "FORMAT",
                 "NAMELIST", "USE", "INTENT", "OPTIONAL", "AUTOMATIC", "STATIC", "VOLATILE",
-                "IMPORT", "POINTER(", "RECORD/",
+                "IMPORT", "POINTER(",
             };
             for (const char *w : specs)
                 if (starts(s, 0, w))
                     return;
-            // POINTER, VALUE, ALLOCATABLE statements name arguments that
-            // the mapping cannot express.
-            static const char *const bad_stmts[] = {"VALUE", "POINTER", "ALLOCATABLE"};
+            // POINTER, VALUE, ALLOCATABLE and RECORD /S/ statements name
+            // arguments that the mapping cannot express.
+            static const char *const bad_stmts[] = {"VALUE", "POINTER", "ALLOCATABLE", "RECORD/"};
             for (const char *w : bad_stmts)
                 if (starts(s, 0, w)) {
                     size_t p = strlen(w);
+                    if (strcmp(w, "RECORD/") == 0) {
+                        p = s.find('/', p);
+                        p = p == std::string::npos ? s.size() : p + 1;
+                        w = "RECORD";
+                    }
                     if (starts(s, p, "::"))
                         p += 2;
                     std::string name;
@@ -1240,6 +1286,8 @@ void routine_statement(const std::string &s, bool eq, bool dcolon, int line)
                         Decl &d = decl_of(name);
                         if (d.bad_attr.empty())
                             d.bad_attr = w;
+                        if (!d.line)
+                            d.line = line;
                         if (p < s.size() && s[p] == '(') {
                             p = skip_parens(s, p);
                             if (p == std::string::npos)
@@ -1278,40 +1326,45 @@ bool nested_statement(const std::string &s, bool eq)
             u.typedef_depth++;
         return true;
     }
+    bool iface_start = starts(s, 0, "INTERFACE") || starts(s, 0, "ABSTRACTINTERFACE");
+    Header h;
     if (u.iface > 0) {
+        // The depth of INTERFACE blocks and their bodies: a body may hold
+        // an INTERFACE block of its own.
         if (eq)
             return true;
         if (starts(s, 0, "ENDINTERFACE")) {
-            u.iface = 0;
-            return true;
-        }
-        Header h;
-        if (u.iface == 1) {
-            if (read_header(s, h, true) == H_OK) {
-                u.iface = 2;
+            u.iface--;
+        } else if (iface_start) {
+            u.iface++;
+        } else if (read_header(s, h, true) == H_OK) {
+            if (u.iface == 1)
                 decl_of(h.name).external = true;  // a dummy procedure's interface
-            }
+            u.iface++;
         } else if (is_unit_end(s)) {
-            u.iface = 1;
+            if (u.iface == 1) {
+                u.iface = 0;  // no END INTERFACE: the END is the unit's own
+                return false;
+            }
+            u.iface--;
         }
         return true;
     }
     if (u.contains) {
+        // The depth of internal procedures and the blocks inside them.
         if (eq)
             return true;
-        Header h;
-        if (u.internal > 0) {
-            if (is_unit_end(s) || starts(s, 0, "ENDINTERFACE"))
-                u.internal--;
-            else if (read_header(s, h, u.internal == 1) == H_OK ||
-                     starts(s, 0, "INTERFACE") || starts(s, 0, "ABSTRACTINTERFACE"))
-                u.internal++;
+        if (u.internal == 0) {
+            if (is_unit_end(s))
+                return false;  // the host's own END
+            if (read_header(s, h, true) == H_OK)
+                u.internal = 1;
             return true;
         }
-        if (is_unit_end(s))
-            return false;  // the host's own END
-        if (read_header(s, h, true) == H_OK)
-            u.internal = 1;
+        if (is_unit_end(s) || starts(s, 0, "ENDINTERFACE"))
+            u.internal--;
+        else if (iface_start || read_header(s, h, true) == H_OK)
+            u.internal++;
         return true;
     }
     return false;
@@ -1457,7 +1510,7 @@ void add_text(const char *p, const char *end, int line)
                 R.in_str = 0;
             continue;
         }
-        if (c == ' ' || c == '\t' || c == '\r')
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v')
             continue;
         if (c == '!')
             return;
@@ -1516,7 +1569,10 @@ void read_source(int file)
         return;
     }
     const char *p = data.data(), *end = p + data.size();
+    if (data.compare(0, 3, "\xef\xbb\xbf") == 0)
+        p += 3;  // a UTF-8 byte order mark, which compilers skip too
     int line = 0;
+    bool directive_goes_on = false;
     while (p < end && !R.file_failed) {
         const char *nl = (const char *)memchr(p, '\n', (size_t)(end - p));
         const char *le = nl ? nl : end;
@@ -1526,7 +1582,11 @@ void read_source(int file)
             le--;
         size_t len = (size_t)(le - p);
         char c0 = len ? p[0] : ' ';
-        if (len == 0 || c0 == 'C' || c0 == 'c' || c0 == '*' || c0 == '!' || c0 == '#') {
+        // A preprocessor line goes on over the lines that its '\' ends.
+        bool directive = directive_goes_on;
+        directive_goes_on = (directive || c0 == '#') && len && le[-1] == '\\';
+        if (directive || len == 0 || c0 == 'C' || c0 == 'c' || c0 == '*' || c0 == '!' ||
+            c0 == '#') {
             p = next;
             continue;
         }
@@ -1561,10 +1621,11 @@ void read_source(int file)
             text = len > 6 ? p + 6 : le;
             text_end = len > 72 ? p + 72 : le;
         }
-        // A line blank up to column 72 is a comment line.
+        // A line blank up to column 72 (form feeds count as blanks) is a
+        // comment line.
         bool blank = true;
         for (const char *q = p; q < text_end; q++)
-            if (*q != ' ' && *q != '\t') {
+            if (*q != ' ' && *q != '\t' && *q != '\f' && *q != '\v') {
                 blank = false;
                 break;
             }
@@ -1624,6 +1685,21 @@ std::string with_commas(long long n)
             s += ',';
         s += d[i];
     }
+    return s;
+}
+
+// Text made safe to stand inside a comment of a prototypes file. tarnvox
+// ends a comment at the first '/' after its first '*' (so that
+// "COMPLEX*16 ... (src/z.f:3)" would end inside the path): the skip comments
+// put the place before the reason, the only text with a '*', and any '/'
+// after a '*' that is left becomes '|'.
+std::string comment_text(std::string s)
+{
+    size_t star = s.find('*');
+    if (star != std::string::npos)
+        for (size_t i = star; i < s.size(); i++)
+            if (s[i] == '/')
+                s[i] = '|';
     return s;
 }
 
@@ -1751,9 +1827,88 @@ void write_shim(std::string &out, const Routine &r, const std::string &shim, con
 
 struct Outputs {
     std::string protos, shims, iface;
+    std::string guard;  // of the interfaces header
     long long written = 0, skipped = 0, seen = 0;
     long long by_reason[S_COUNT] = {};
 };
+
+// The heads of the three texts.
+void begin_outputs(Outputs &o)
+{
+    o.protos = "/* Written by tarnvox-protos from the Fortran sources; do not edit. */\n";
+    o.shims = "C     Written by tarnvox-protos; do not edit. Each subroutine calls the\n"
+              "C     function that its name begins with and returns the value in its\n"
+              "C     last argument.\n";
+    o.guard = "TARNVOX_PROTOS_";
+    for (char c : upper(R.iface_file.substr(R.iface_file.rfind('/') + 1)))
+        o.guard += is_name_char(c) && c != '$' ? c : '_';
+    o.iface = "/* Written by tarnvox-protos; do not edit. The C prototypes of the\n"
+              "   routines of its prototypes file, as the Fortran compiler defines them\n"
+              "   where external names are lower case with an underscore (APPEND_FOR):\n"
+              "   every argument by address, one size_t length per CHARACTER argument\n"
+              "   after all the others. */\n"
+              "#ifndef " + o.guard + "\n#define " + o.guard + "\n#include <stddef.h>\n\n";
+}
+
+// The names of a function's shim and of its value argument: NAMESUB, or
+// NAMESUB2, ... where a routine or an earlier shim has the name; VAL, or
+// VAL2, ... where an argument has that name. Skips the function when the
+// shim's name is too long.
+void name_shim(Routine &r, std::unordered_set<std::string> &taken, std::string &shim,
+               std::string &val)
+{
+    shim = r.name + "SUB";
+    for (int n = 2; taken.count(shim); n++)
+        shim = r.name + "SUB" + std::to_string(n);
+    if ((int)shim.size() > MAX_NAME) {
+        skip(r, S_LONGNAME,
+             "shim name " + shim + " longer than " + std::to_string(MAX_NAME) + " characters",
+             r.line);
+        return;
+    }
+    taken.insert(shim);
+    val = "VAL";
+    for (int n = 2;; n++) {
+        bool clash = val == r.name || val == shim;
+        for (const Arg &a : r.args)
+            clash = clash || a.name == val || a.name == val + "_SIZE";
+        if (!clash)
+            return;
+        val = "VAL" + std::to_string(n);
+    }
+}
+
+// A skipped routine: its comment, its line on standard error, its count.
+void write_skip(Outputs &o, const Routine &r)
+{
+    o.skipped++;
+    o.by_reason[r.skip]++;
+    std::string where = R.files[r.file] + ":" + std::to_string(r.why_line);
+    o.protos += "/* " + comment_text(lower(r.name) + " (" + where + "): " + r.why) + " */\n";
+    put_err(where + ": skipped " + lower(r.name) + ": " + r.why);
+}
+
+// A function through its shim: the shim, and the shim's prototypes in the
+// function's place.
+void write_shimmed(Outputs &o, const Routine &r, const std::string &shim, const std::string &val)
+{
+    write_shim(o.shims += "\n", r, shim, val);
+    Routine s = r;
+    s.name = shim;
+    s.res = R_VOID;
+    Arg v;
+    v.name = val;
+    v.kind = r.res_dcomplex  ? A_DCOMPLEX
+             : r.res_complex ? A_COMPLEX
+             : r.res_double  ? A_DOUBLE
+                             : A_REAL;
+    s.args.push_back(v);
+    o.protos += "/* " + lower(r.name) + ": " + r.res_spell + " function, called through " +
+                lower(shim) + " (value in " + lower(val) + ") */\n";
+    o.protos += complex_note(s);
+    o.protos += "void " + lower(shim) + "(" + proto_args(s) + ");\n";
+    o.iface += c_prototype(s) + "\n";
+}
 
 // Goes over the routines in order and writes the three texts.
 void write_outputs(Outputs &o)
@@ -1765,22 +1920,7 @@ void write_outputs(Outputs &o)
         first.emplace(R.routines[i].name, i);
     }
     std::unordered_set<std::string> only(R.only.begin(), R.only.end());
-    o.protos = "/* Written by tarnvox-protos from the Fortran sources; do not edit. */\n";
-    o.shims = "C     Written by tarnvox-protos; do not edit. Each subroutine calls the\n"
-              "C     function that its name begins with and returns the value in its\n"
-              "C     last argument.\n";
-    std::string guard = "TARNVOX_PROTOS_";
-    {
-        std::string b = R.iface_file.substr(R.iface_file.rfind('/') + 1);
-        for (char c : upper(b))
-            guard += is_name_char(c) && c != '$' ? c : '_';
-    }
-    o.iface = "/* Written by tarnvox-protos; do not edit. The C prototypes of the\n"
-              "   routines of its prototypes file, as the Fortran compiler defines them\n"
-              "   where external names are lower case with an underscore (APPEND_FOR):\n"
-              "   every argument by address, one size_t length per CHARACTER argument\n"
-              "   after all the others. */\n"
-              "#ifndef " + guard + "\n#define " + guard + "\n#include <stddef.h>\n\n";
+    begin_outputs(o);
     for (size_t i = 0; i < R.routines.size(); i++) {
         Routine r = R.routines[i];
         if (!only.empty() && !only.count(r.name))
@@ -1792,70 +1932,29 @@ void write_outputs(Outputs &o)
             r.skip = S_TWICE;
             r.why = "defined before at " + R.files[p.file] + ":" + std::to_string(p.line);
             r.why_line = r.line;
-            r.args.clear();
         }
         std::string shim, val;
         if (r.skip == S_NONE && r.res == R_SHIM) {
-            if (R.shim_file.empty()) {
+            if (R.shim_file.empty())
                 skip(r, S_SHIM, r.res_spell + " function: its shim needs -s", r.line);
-            } else {
-                shim = r.name + "SUB";
-                for (int n = 2; taken.count(shim); n++)
-                    shim = r.name + "SUB" + std::to_string(n);
-                if ((int)shim.size() > MAX_NAME) {
-                    skip(r, S_LONGNAME,
-                         "shim name " + shim + " longer than " + std::to_string(MAX_NAME) +
-                             " characters",
-                         r.line);
-                } else {
-                    taken.insert(shim);
-                    val = "VAL";
-                    for (int n = 2;; n++) {
-                        bool clash = val == r.name || val == shim;
-                        for (const Arg &a : r.args)
-                            clash = clash || a.name == val || a.name == val + "_SIZE";
-                        if (!clash)
-                            break;
-                        val = "VAL" + std::to_string(n);
-                    }
-                }
-            }
+            else
+                name_shim(r, taken, shim, val);
         }
         if (r.skip != S_NONE) {
-            o.skipped++;
-            o.by_reason[r.skip]++;
-            std::string where = R.files[r.file] + ":" + std::to_string(r.why_line);
-            o.protos += "/* " + lower(r.name) + ": " + r.why + " (" + where + ") */\n";
-            put_err(where + ": skipped " + lower(r.name) + ": " + r.why);
-            continue;
+            write_skip(o, r);
+        } else if (r.res == R_SHIM) {
+            o.written++;
+            write_shimmed(o, r, shim, val);
+        } else {
+            static const char *const res[] = {"void", "F77_INTEGER", "F77_LOGICAL"};
+            o.written++;
+            o.protos += complex_note(r);
+            o.protos +=
+                std::string(res[r.res]) + " " + lower(r.name) + "(" + proto_args(r) + ");\n";
+            o.iface += c_prototype(r) + "\n";
         }
-        o.written++;
-        if (r.res == R_SHIM) {
-            write_shim(o.shims += "\n", r, shim, val);
-            std::string fn = lower(r.name);
-            Routine s = r;
-            s.name = shim;
-            s.res = R_VOID;
-            Arg v;
-            v.name = val;
-            v.kind = r.res_dcomplex ? A_DCOMPLEX
-                     : r.res_complex ? A_COMPLEX
-                     : r.res_double  ? A_DOUBLE
-                                     : A_REAL;
-            s.args.push_back(v);
-            o.protos += "/* " + fn + ": " + r.res_spell + " function, called through " +
-                        lower(shim) + " (value in " + lower(val) + ") */\n";
-            o.protos += complex_note(s);
-            o.protos += "void " + lower(shim) + "(" + proto_args(s) + ");\n";
-            o.iface += c_prototype(s) + "\n";
-            continue;
-        }
-        static const char *const res[] = {"void", "F77_INTEGER", "F77_LOGICAL"};
-        o.protos += complex_note(r);
-        o.protos += std::string(res[r.res]) + " " + lower(r.name) + "(" + proto_args(r) + ");\n";
-        o.iface += c_prototype(r) + "\n";
     }
-    o.iface += "\n#endif /* " + guard + " */\n";
+    o.iface += "\n#endif /* " + o.guard + " */\n";
 }
 
 // ---------------------------------------------------------------------
@@ -1981,9 +2080,28 @@ int usage_error(const std::string &msg)
     return 2;
 }
 
-int run(int argc, char **argv)
+// The run's last line: routines, files, written, skipped by reason.
+std::string summary(const Outputs &o)
 {
-    std::vector<std::string> inputs;
+    std::string sum = "tarnvox-protos: " + with_commas(o.seen) +
+                      (o.seen == 1 ? " routine" : " routines") + " in " + with_commas(R.inputs) +
+                      (R.inputs == 1 ? " file" : " files") + ": " + with_commas(o.written) +
+                      " written, " + with_commas(o.skipped) + " skipped";
+    if (o.skipped) {
+        std::string parts;
+        for (int k = 0; k < S_COUNT; k++)
+            if (o.by_reason[k])
+                parts += (parts.empty() ? "" : ", ") + with_commas(o.by_reason[k]) + " " +
+                         skip_words[k];
+        sum += " (" + parts + ")";
+    }
+    return sum;
+}
+
+// Reads the command line into the run state and `inputs`. Returns -1 to go
+// on, or the status to end with (--help, --version, a wrong command line).
+int read_command_line(int argc, char **argv, std::vector<std::string> &inputs)
+{
     bool options = true;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
@@ -2054,30 +2172,14 @@ int run(int argc, char **argv)
         for (int b = a + 1; b < 3; b++)
             if (!outs[a]->empty() && *outs[a] == *outs[b])
                 return usage_error("the same file " + *outs[a] + " for two outputs");
+    return -1;
+}
 
-    for (const std::string &f : inputs)
-        read_input(f);
-    R.inputs = (int)inputs.size();
-    if (R.errors)
-        return 1;
-
-    // --only: every name must be a routine of the sources.
-    {
-        std::unordered_set<std::string> names;
-        for (const Routine &r : R.routines)
-            names.insert(r.name);
-        for (const std::string &n : R.only)
-            if (!names.count(n)) {
-                put_err("tarnvox-protos: --only: no routine " + lower(n) + " in the sources");
-                R.errors++;
-            }
-        if (R.errors)
-            return 1;
-    }
-
-    Outputs o;
-    write_outputs(o);
-
+// Writes the outputs whole: every file to a temporary beside it, the
+// prototypes to standard output where there is no -o, then the renames;
+// after a failure, nothing is renamed and the temporaries go.
+bool write_files(const Outputs &o)
+{
     std::vector<Pending> pend;
     bool ok = true;
     const std::pair<const std::string *, const std::string *> files[] = {
@@ -2104,20 +2206,48 @@ int run(int argc, char **argv)
         if (!ok)
             unlink(p.temp.c_str());
     }
-    if (!ok)
+    return ok;
+}
+
+int run(int argc, char **argv)
+{
+    std::vector<std::string> inputs;
+    int status = read_command_line(argc, argv, inputs);
+    if (status >= 0)
+        return status;
+    for (const std::string &f : inputs)
+        read_input(f);
+    R.inputs = (int)inputs.size();
+    if (R.errors)
         return 1;
 
-    std::string sum = "tarnvox-protos: " + with_commas(o.seen) + (o.seen == 1 ? " routine" : " routines") +
-                      " in " + with_commas(R.inputs) + (R.inputs == 1 ? " file" : " files") + ": " +
-                      with_commas(o.written) + " written, " + with_commas(o.skipped) + " skipped";
-    if (o.skipped) {
-        std::string parts;
-        for (int k = 0; k < S_COUNT; k++)
-            if (o.by_reason[k])
-                parts += (parts.empty() ? "" : ", ") + with_commas(o.by_reason[k]) + " " + skip_words[k];
-        sum += " (" + parts + ")";
+    // --only: every name must be a routine of the sources.
+    {
+        std::unordered_set<std::string> names;
+        for (const Routine &r : R.routines)
+            names.insert(r.name);
+        for (const std::string &n : R.only)
+            if (!names.count(n)) {
+                put_err("tarnvox-protos: --only: no routine " + lower(n) + " in the sources");
+                R.errors++;
+            }
+        if (R.errors)
+            return 1;
     }
-    put_err(sum);
+
+    Outputs o;
+    write_outputs(o);
+    // tarnvox takes a prototypes file of one prototype or more: one of
+    // comments alone would fail there, on a syntax error at its end.
+    if (o.written == 0) {
+        put_err(summary(o));
+        put_err("tarnvox-protos: no routine written, and tarnvox needs one prototype at least");
+        return 1;
+    }
+
+    if (!write_files(o))
+        return 1;
+    put_err(summary(o));
     return 0;
 }
 
