@@ -167,7 +167,11 @@ if(TARNVOX_STEP STREQUAL "extract")
       RESULT_VARIABLE protos_status
       OUTPUT_VARIABLE protos_out
       ERROR_VARIABLE protos_errors)
-    if(NOT protos_status EQUAL 0 OR NOT EXISTS "${scratch}/interfaces.h")
+    if(NOT protos_status EQUAL 0 AND protos_errors MATCHES "tarnvox-protos: no routine written")
+      # Nothing in the source that C can call (an alternate return alone):
+      # nothing to check against.
+      file(WRITE "${scratch}/interfaces.h" "")
+    elseif(NOT protos_status EQUAL 0 OR NOT EXISTS "${scratch}/interfaces.h")
       file(REMOVE_RECURSE "${scratch}")
       message(FATAL_ERROR "tarnvox: ${compiler} could not print the prototypes of ${source} "
         "(status ${status}):\n${errors}\nand tarnvox-protos could not write them either "

@@ -173,7 +173,7 @@ protos() {
     if [ "$fc" = gfortran ]; then
         says "$dir.build.log" "tarnvox: callback.f: /usr/bin/gfortran could not print its prototypes (Error: Cannot convert 'UNKNOWN' to interoperable type at (1)); checked against those of tarnvox-protos -i instead: apply, twice, nblank" || return 1
         # gfortran 12 crashes on the alternate return of alt.f.
-        says "$dir.build.log" "tarnvox: alt.f: /usr/bin/gfortran could not print its prototypes (internal compiler error: Segmentation fault); checked against those of tarnvox-protos -i instead: imax2; no prototype for nsign: alternate return" || return 1
+        says "$dir.build.log" "tarnvox: alt.f: /usr/bin/gfortran could not print its prototypes (internal compiler error: Segmentation fault); checked against those of tarnvox-protos -i instead: no routine; no prototype for nsign: alternate return" || return 1
     fi
 }
 

@@ -12,3 +12,9 @@ C     part of Z(1), real and imaginary parts interleaved.
       DOUBLE PRECISION X
       ISNEG = X .LT. 0
       END
+
+C     The greater of A and B.
+      INTEGER FUNCTION IMAX2(A, B)
+      INTEGER A, B
+      IMAX2 = MAX(A, B)
+      END

@@ -1,4 +1,4 @@
-/* Calls every routine of callback.f, complex.f and alt.f that C can call,
+/* Calls every routine of callback.f and complex.f that C can call,
    through wrappers of prototypes that tarnvox-protos wrote. */
 #include <stdio.h>
 #include "config.h"
