@@ -22,24 +22,23 @@ for a do
     [ "$i" -le $((n - 2)) ] && set -- "$@" "$a"
     source=$a
 done
-# gfortran may write module files where it runs: let it run in a folder of
-# its own (two builds of one part may run at once).
-tmp=$part.$$
-mkdir -p "$tmp.dir" || exit 1
-if (cd "$tmp.dir" && exec "$@" -fc-prototypes-external -fsyntax-only "$source") >"$tmp.out" 2>"$tmp.err"; then
-    rm -rf "$tmp.dir" "$tmp.err"
+# gfortran runs in the folder of the parts, where it would write the
+# module files of a source that has any. Its output is kept in the shell,
+# and the part is written through a temporary file and a rename: every
+# process less counts, since the rule runs once per source.
+tmp=$part.$$.tmp
+if out=$(cd "${part%/*}" && exec "$@" -fc-prototypes-external -fsyntax-only "$source" 2>/dev/null); then
     # One prototype a line without its ";": COMPLEX arguments declared as
     # the type of their real parts.
     { printf '# %s: %s\n' "${source##*/}" "$1" &&
-      sed -n -e '/^[A-Za-z_].*);$/!d' -e 's/;$//' -e 's/[][]//g' \
+      printf '%s\n' "$out" | sed -n -e '/^[A-Za-z_].*);$/!d' -e 's/;$//' -e 's/[][]//g' \
           -e ':a' -e 's/\(([^)]*\)__GFORTRAN_LONG_DOUBLE_COMPLEX/\1long double/' -e 'ta' \
           -e ':b' -e 's/\(([^)]*\)__GFORTRAN_DOUBLE_COMPLEX/\1double/' -e 'tb' \
           -e ':c' -e 's/\(([^)]*\)__GFORTRAN_FLOAT_COMPLEX/\1float/' -e 'tc' \
-          -e p "$tmp.out"; } >"$tmp.tmp" || { rm -f "$tmp.out" "$tmp.tmp"; exit 1; }
-    rm -f "$tmp.out"
-    exec mv -f "$tmp.tmp" "$part"
+          -e p; } >"$tmp" && exec mv -f "$tmp" "$part"
+    rm -f "$tmp"
+    exit 1
 fi
-rm -rf "$tmp.dir" "$tmp.out" "$tmp.err"
 if [ "$protos" != - ]; then
     exec "$cmake" -DTARNVOX_STEP=extract "-DTARNVOX_OUTPUT=$part" "-DTARNVOX_PROTOS=$protos" \
         -P "$script" -- "$@" -- "$source"
