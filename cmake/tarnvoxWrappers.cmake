@@ -12,7 +12,7 @@ and ``tarnvox::brastel``.
 
     tarnvox_add_wrappers(<var>
                          MODE FORTRAN|C
-                         PROTOTYPES <file>
+                         [PROTOTYPES <file>]
                          HEADER <name>
                          [ONE_FILE_PER_PROTOTYPE]
                          [OUTPUT_DIRECTORY <dir>]
@@ -21,7 +21,16 @@ and ``tarnvox::brastel``.
 
   Adds a build-time rule that runs tarnvox on the prototypes ``<file>``
   (relative to the current source directory) and sets ``<var>`` to the
-  generated files, to be added to a target's sources.
+  generated files, to be added to a target's sources. ``PROTOTYPES`` is
+  required but with ``MODE FORTRAN`` and ``FORTRAN_SOURCES``: then a
+  build-time rule writes the prototypes file ``<stem>.proto`` beside the
+  header from the sources with ``tarnvox-protos`` (``--integer-8`` where
+  the Fortran flags hold ``-fdefault-integer-8``), with the shims of the
+  REAL, DOUBLE PRECISION and COMPLEX functions in ``<stem>_shims.f``, a
+  Fortran source that ``<var>`` holds too, and the routines' C
+  prototypes in ``<stem>_protos.h``. A change of a source writes them
+  again, and the wrappers. With ``ONE_FILE_PER_PROTOTYPE`` the project is
+  then configured anew when a source changes.
 
   ``MODE FORTRAN``
     the prototypes describe Fortran routines that C calls (``tarnvox -f``).
@@ -41,12 +50,23 @@ and ``tarnvox::brastel``.
   ``FORTRAN_SOURCES <file>...``
     (``MODE FORTRAN``) the Fortran sources of the routines, relative to the
     current source directory. Where the Fortran compiler is GNU Fortran 10
-    or later, a build-time rule has it print the routines' C prototypes
-    (``-fc-prototypes-external``, with ``CMAKE_Fortran_FLAGS`` and the
-    build type's flags) into ``<stem>_interfaces.h`` beside the header; the
-    rule runs again when the sources change. With another Fortran compiler
-    the keyword has no effect (a warning says so unless ``INTERFACES`` is
-    given too).
+    or later, one build-time rule per source has it print the routines' C
+    prototypes (``-fc-prototypes-external``, with ``CMAKE_Fortran_FLAGS``
+    and the build type's flags), again when that source changes; the
+    calls of one directory that name a source share its rule. For a source
+    that it cannot print (a procedure argument; gfortran 12 crashes on an
+    alternate return) the routines of that source are declared as
+    ``tarnvox-protos -i`` writes them, and the build says so. COMPLEX data
+    is declared as the type of its real part (``float``, ``double``), the
+    address that a wrapper passes. One more rule combines them, each
+    prototype once under one preamble, into ``<stem>_interfaces.h``
+    beside the header, or, with ``ONE_FILE_PER_PROTOTYPE``, into one header
+    per routine, ``<stem>_interfaces/NAME.h``, that only ``wr_NAME.c`` is
+    compiled with. A header is written only when its text changes, so that
+    only the wrappers whose prototype changed compile again. With another
+    Fortran compiler the keyword has no effect (a warning says so unless
+    ``INTERFACES`` is given too), but for the ``tarnvox-protos`` prototypes
+    that stand for ``PROTOTYPES``.
   ``INTERFACES <header>...``
     (``MODE FORTRAN``) headers, relative to the current source directory,
     that declare the routines as the Fortran compiler defines them: the
@@ -96,78 +116,231 @@ and ``tarnvox::brastel``.
 # The rule that extracts gfortran's prototypes runs this script, which is
 # installed beside this file.
 set(_TARNVOX_INTERFACES_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/tarnvoxInterfaces.cmake")
+set(_TARNVOX_INTERFACES_SH "${CMAKE_CURRENT_LIST_DIR}/tarnvoxInterfaces.sh")
 
-# The tarnvox program as a file, for runs at configure time.
+# _tarnvox_program(<var> [<name>]): the program <name> of the package
+# (tarnvox by default) as a file, for runs at configure time;
+# <NAME>_EXECUTABLE (TARNVOX_EXECUTABLE, TARNVOX_PROTOS_EXECUTABLE) names
+# another.
 function(_tarnvox_program out)
-  if(TARNVOX_EXECUTABLE)
-    set(${out} "${TARNVOX_EXECUTABLE}" PARENT_SCOPE)
+  set(name tarnvox)
+  if(ARGC GREATER 1)
+    set(name "${ARGV1}")
+  endif()
+  string(MAKE_C_IDENTIFIER "${name}" override)
+  string(TOUPPER "${override}_EXECUTABLE" override)
+  if(${override})
+    set(${out} "${${override}}" PARENT_SCOPE)
     return()
   endif()
-  get_target_property(loc tarnvox::tarnvox IMPORTED_LOCATION)
-  if(NOT loc)
-    get_target_property(configs tarnvox::tarnvox IMPORTED_CONFIGURATIONS)
-    foreach(config IN LISTS configs)
-      get_target_property(loc tarnvox::tarnvox IMPORTED_LOCATION_${config})
-      if(loc)
-        break()
-      endif()
-    endforeach()
+  set(loc "")
+  if(TARGET tarnvox::${name})
+    get_target_property(loc tarnvox::${name} IMPORTED_LOCATION)
+    if(NOT loc)
+      get_target_property(configs tarnvox::${name} IMPORTED_CONFIGURATIONS)
+      foreach(config IN LISTS configs)
+        get_target_property(loc tarnvox::${name} IMPORTED_LOCATION_${config})
+        if(loc)
+          break()
+        endif()
+      endforeach()
+    endif()
+  endif()
+  if(NOT loc AND NOT name STREQUAL "tarnvox")
+    # Installed beside tarnvox.
+    _tarnvox_program(tarnvox)
+    get_filename_component(dir "${tarnvox}" DIRECTORY)
+    if(EXISTS "${dir}/${name}")
+      set(loc "${dir}/${name}")
+    endif()
   endif()
   if(NOT loc)
-    message(FATAL_ERROR "tarnvox_add_wrappers: no tarnvox program to run at configure time; "
-      "set TARNVOX_EXECUTABLE to its path")
+    message(FATAL_ERROR "tarnvox_add_wrappers: no ${name} program to run at configure time; "
+      "set ${override} to its path")
   endif()
   set(${out} "${loc}" PARENT_SCOPE)
 endfunction()
 
-# _tarnvox_routine_interfaces(<files-var> <extracted-var> <output> <prototypes>
-#                             <fortran-sources> <interfaces>): the headers that
-# declare the Fortran routines, to be forced into the wrappers' compile: the
-# one that gfortran prints from <fortran-sources> into <output> (a build-time
-# rule; <extracted-var> receives it), then the user's <interfaces>.
-function(_tarnvox_routine_interfaces files_var extracted_var output prototypes fsources user)
+# _tarnvox_protos_program(<var>): the tarnvox-protos program to name in
+# build rules, or "" where the package has none.
+function(_tarnvox_protos_program var)
+  if(TARNVOX_PROTOS_EXECUTABLE)
+    set(${var} "${TARNVOX_PROTOS_EXECUTABLE}" PARENT_SCOPE)
+  elseif(TARGET tarnvox::tarnvox-protos)
+    set(${var} "$<TARGET_FILE:tarnvox::tarnvox-protos>" PARENT_SCOPE)
+  else()
+    # Installed beside tarnvox.
+    _tarnvox_program(tarnvox)
+    get_filename_component(dir "${tarnvox}" DIRECTORY)
+    if(EXISTS "${dir}/tarnvox-protos")
+      set(${var} "${dir}/tarnvox-protos" PARENT_SCOPE)
+    else()
+      set(${var} "" PARENT_SCOPE)
+    endif()
+  endif()
+endfunction()
+
+# _tarnvox_gnu_fortran(<var>): whether the Fortran compiler prints the C
+# prototypes of its sources (GNU Fortran 10 or later).
+function(_tarnvox_gnu_fortran var)
+  if(CMAKE_Fortran_COMPILER_LOADED AND CMAKE_Fortran_COMPILER_ID STREQUAL "GNU"
+     AND CMAKE_Fortran_COMPILER_VERSION VERSION_GREATER_EQUAL 10)
+    set(${var} ON PARENT_SCOPE)
+  else()
+    set(${var} OFF PARENT_SCOPE)
+  endif()
+endfunction()
+
+# _tarnvox_fortran_flags(<flags-var> <config-flags-var>): CMAKE_Fortran_FLAGS
+# as a list, and the build type's flags as generator expressions, chosen
+# when a rule runs (multi-config generators have no single build type at
+# configure time).
+function(_tarnvox_fortran_flags flags_var config_var)
+  separate_arguments(fflags UNIX_COMMAND "${CMAKE_Fortran_FLAGS}")
+  set(config_flags "")
+  set(configs Debug Release RelWithDebInfo MinSizeRel ${CMAKE_CONFIGURATION_TYPES} ${CMAKE_BUILD_TYPE})
+  list(REMOVE_DUPLICATES configs)
+  foreach(config IN LISTS configs)
+    string(TOUPPER "${config}" upper)
+    separate_arguments(flags UNIX_COMMAND "${CMAKE_Fortran_FLAGS_${upper}}")
+    if(flags)
+      list(JOIN flags "$<SEMICOLON>" flags)
+      list(APPEND config_flags "$<$<CONFIG:${config}>:${flags}>")
+    endif()
+  endforeach()
+  set(${flags_var} ${fflags} PARENT_SCOPE)
+  set(${config_var} ${config_flags} PARENT_SCOPE)
+endfunction()
+
+# _tarnvox_interfaces_part(<var> <source>): the file into which a build-time
+# rule writes the prototypes that the Fortran compiler prints of <source>
+# (an absolute path), one rule per source, compiler and flags in a folder:
+# every tarnvox_add_wrappers call of the folder that names the source
+# shares it.
+function(_tarnvox_interfaces_part var source)
+  _tarnvox_fortran_flags(fflags config_flags)
+  _tarnvox_protos_program(protos)
+  string(MD5 key "${source}\n${CMAKE_Fortran_COMPILER}\n${fflags}\n${config_flags}\n${protos}")
+  string(SUBSTRING "${key}" 0 12 key)
+  get_filename_component(name "${source}" NAME)
+  set(part "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/tarnvox-interfaces/${name}.${key}.part")
+  set(${var} "${part}" PARENT_SCOPE)
+  get_property(done DIRECTORY PROPERTY _TARNVOX_INTERFACES_PARTS)
+  if("${part}" IN_LIST done)
+    return()
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY _TARNVOX_INTERFACES_PARTS "${part}")
+  file(MAKE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/tarnvox-interfaces")
+  set(fallback "")
+  set(fallback_depends "")
+  if(protos)
+    set(fallback "-DTARNVOX_PROTOS=${protos}")
+    if(TARGET tarnvox::tarnvox-protos)
+      set(fallback_depends tarnvox::tarnvox-protos)
+    endif()
+  endif()
+  file(RELATIVE_PATH shown "${CMAKE_BINARY_DIR}" "${source}")
+  if(shown MATCHES "^\\.\\./")
+    file(RELATIVE_PATH shown "${CMAKE_SOURCE_DIR}" "${source}")
+  endif()
+  if(CMAKE_HOST_UNIX)
+    # The same step through the shell, which starts faster; it hands a
+    # source that the compiler cannot print to the CMake script.
+    if(NOT protos)
+      set(protos -)
+    endif()
+    set(step sh "${_TARNVOX_INTERFACES_SH}" "${part}" "${CMAKE_COMMAND}"
+             "${_TARNVOX_INTERFACES_SCRIPT}" "${protos}")
+  else()
+    set(step "${CMAKE_COMMAND}" -DTARNVOX_STEP=extract "-DTARNVOX_OUTPUT=${part}" ${fallback}
+             -P "${_TARNVOX_INTERFACES_SCRIPT}")
+  endif()
+  add_custom_command(OUTPUT "${part}"
+    COMMAND ${step} -- "${CMAKE_Fortran_COMPILER}" ${fflags} ${config_flags} -- "${source}"
+    DEPENDS "${source}" "${_TARNVOX_INTERFACES_SCRIPT}" "${_TARNVOX_INTERFACES_SH}"
+            ${fallback_depends}
+    COMMENT "tarnvox: interfaces of ${shown}"
+    COMMAND_EXPAND_LISTS
+    VERBATIM)
+endfunction()
+
+# _tarnvox_routine_interfaces(<files-var> <generated-var> <output> <prototypes>
+#                             <fortran-sources> <interfaces> [<routine>...]):
+# the headers that declare the Fortran routines, to be forced into the
+# wrappers' compile. From <fortran-sources>, with GNU Fortran, the
+# prototypes it prints of each source (one rule each, shared), combined by
+# one rule into <output>; with <routine>s (the layout of one file per
+# prototype) <output> is a folder of one header <routine>.h per routine,
+# and <files-var> leaves it out. Then the user's <interfaces>.
+# <generated-var> receives the combined files and the combining rule's
+# stamp, which the target must list among its sources.
+function(_tarnvox_routine_interfaces files_var generated_var output prototypes fsources user)
+  set(routines ${ARGN})
   set(files "")
-  set(extracted "")
+  set(generated "")
   if(fsources)
-    if(CMAKE_Fortran_COMPILER_LOADED AND CMAKE_Fortran_COMPILER_ID STREQUAL "GNU"
-       AND CMAKE_Fortran_COMPILER_VERSION VERSION_GREATER_EQUAL 10)
-      set(abs "")
+    _tarnvox_gnu_fortran(gnu)
+    if(gnu)
+      # The parts that this call is the first to name are built by a target
+      # of its own, which a later call that names them too waits for: with
+      # the Makefile generators, a rule that two targets list would run
+      # once in each.
+      string(MD5 key "${output}")
+      string(SUBSTRING "${key}" 0 12 key)
+      set(parts_target "tarnvox_interfaces_${key}")
+      set(parts "")
+      set(own "")
+      set(owners "")
       foreach(f IN LISTS fsources)
         get_filename_component(f "${f}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
-        list(APPEND abs "${f}")
-      endforeach()
-      separate_arguments(fflags UNIX_COMMAND "${CMAKE_Fortran_FLAGS}")
-      # The build type's flags, chosen when the rule runs (multi-config
-      # generators have no single build type at configure time).
-      set(config_flags "")
-      set(configs Debug Release RelWithDebInfo MinSizeRel ${CMAKE_CONFIGURATION_TYPES} ${CMAKE_BUILD_TYPE})
-      list(REMOVE_DUPLICATES configs)
-      foreach(config IN LISTS configs)
-        string(TOUPPER "${config}" upper)
-        separate_arguments(flags UNIX_COMMAND "${CMAKE_Fortran_FLAGS_${upper}}")
-        if(flags)
-          list(JOIN flags "$<SEMICOLON>" flags)
-          list(APPEND config_flags "$<$<CONFIG:${config}>:${flags}>")
+        _tarnvox_interfaces_part(part "${f}")
+        list(APPEND parts "${part}")
+        string(MD5 pkey "${part}")
+        get_property(owner DIRECTORY PROPERTY "_TARNVOX_PART_${pkey}")
+        if(owner)
+          list(APPEND owners "${owner}")
+        else()
+          set_property(DIRECTORY PROPERTY "_TARNVOX_PART_${pkey}" "${parts_target}")
+          list(APPEND own "${part}")
         endif()
       endforeach()
-      # The compiler and flags, in a file that changes only when they do:
-      # a change of Fortran flags (-fdefault-integer-8) changes the
-      # prototypes, and not every generator re-runs a rule whose command
-      # line changed.
-      set(flags_file "${output}.flags")
-      file(WRITE "${flags_file}.new" "${CMAKE_Fortran_COMPILER}\n${fflags}\n${config_flags}\n")
-      configure_file("${flags_file}.new" "${flags_file}" COPYONLY)
-      file(REMOVE "${flags_file}.new")
-      add_custom_command(OUTPUT "${output}"
-        COMMAND "${CMAKE_COMMAND}" "-DTARNVOX_OUTPUT=${output}"
-                -P "${_TARNVOX_INTERFACES_SCRIPT}"
-                -- "${CMAKE_Fortran_COMPILER}" ${fflags} ${config_flags} -- ${abs}
-        DEPENDS ${abs} "${_TARNVOX_INTERFACES_SCRIPT}" "${flags_file}"
+      add_custom_target(${parts_target} DEPENDS ${own})
+      if(owners)
+        list(REMOVE_DUPLICATES owners)
+        add_dependencies(${parts_target} ${owners})
+      endif()
+      # The lists of parts and routines in files that change only when they
+      # do: the combining rule depends on them.
+      set(stamp "${output}.stamp")
+      list(JOIN parts "\n" text)
+      file(WRITE "${output}.parts.new" "${text}\n")
+      configure_file("${output}.parts.new" "${output}.parts" COPYONLY)
+      file(REMOVE "${output}.parts.new")
+      set(args "-DTARNVOX_PARTS=${output}.parts")
+      set(depends "${output}.parts")
+      if(routines)
+        list(JOIN routines "\n" text)
+        file(WRITE "${output}.routines.new" "${text}\n")
+        configure_file("${output}.routines.new" "${output}.routines" COPYONLY)
+        file(REMOVE "${output}.routines.new")
+        list(APPEND args "-DTARNVOX_ROUTINES=${output}.routines")
+        list(APPEND depends "${output}.routines")
+        set(headers "")
+        foreach(r IN LISTS routines)
+          list(APPEND headers "${output}/${r}.h")
+        endforeach()
+      else()
+        set(headers "${output}")
+        list(APPEND files "${output}")
+      endif()
+      add_custom_command(OUTPUT "${stamp}"
+        BYPRODUCTS ${headers}
+        COMMAND "${CMAKE_COMMAND}" -DTARNVOX_STEP=combine ${args} "-DTARNVOX_OUTPUT=${output}"
+                "-DTARNVOX_STAMP=${stamp}" -P "${_TARNVOX_INTERFACES_SCRIPT}"
+        DEPENDS ${parts} ${parts_target} ${depends} "${_TARNVOX_INTERFACES_SCRIPT}"
         COMMENT "tarnvox: interfaces of the routines of ${prototypes}"
-        COMMAND_EXPAND_LISTS
         VERBATIM)
-      list(APPEND files "${output}")
-      list(APPEND extracted "${output}")
+      list(APPEND generated "${stamp}" ${headers})
     elseif(NOT user)
       if(CMAKE_Fortran_COMPILER_LOADED)
         set(who "the Fortran compiler (${CMAKE_Fortran_COMPILER_ID} ${CMAKE_Fortran_COMPILER_VERSION})")
@@ -180,22 +353,26 @@ function(_tarnvox_routine_interfaces files_var extracted_var output prototypes f
     endif()
   endif()
   foreach(h IN LISTS user)
-    get_filename_component(h "${h}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
-    if(NOT EXISTS "${h}")
+    if(NOT IS_ABSOLUTE "${h}")
+      get_filename_component(h "${h}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    endif()
+    get_source_file_property(is_generated "${h}" GENERATED)
+    if(NOT EXISTS "${h}" AND NOT is_generated)
       message(FATAL_ERROR "tarnvox_add_wrappers: no interfaces header ${h}")
     endif()
     list(APPEND files "${h}")
   endforeach()
   set(${files_var} ${files} PARENT_SCOPE)
-  set(${extracted_var} ${extracted} PARENT_SCOPE)
+  set(${generated_var} ${generated} PARENT_SCOPE)
 endfunction()
 
-# _tarnvox_routine_options(<var> <prototypes> <interfaces>): the compile
-# options of the wrappers of Fortran routines.
+# _tarnvox_routine_options(<var> <prototypes> <interfaces> [<own>]): the
+# compile options of the wrappers of Fortran routines; <own> is ON where
+# each wrapper is given its own routine's prototype besides <interfaces>.
 function(_tarnvox_routine_options var prototypes interfaces)
   set(options "")
   set(cc "${CMAKE_C_COMPILER_ID}")
-  if(interfaces)
+  if(interfaces OR ARGV3)
     if(NOT cc MATCHES "^(GNU|Clang|AppleClang|IntelLLVM|Intel)$")
       message(FATAL_ERROR "tarnvox_add_wrappers: ${prototypes}: no known way to force the "
         "interfaces headers into a compile by the C compiler ${cc}")
@@ -279,6 +456,57 @@ function(_tarnvox_check_real_results protos name mode)
 endfunction()
 # ---- End of the REAL function results.
 
+# _tarnvox_protos_rule(<protos-var> <shims-var> <interfaces-var> <header-dir>
+#                      <stem> <fortran-sources>): a build-time rule that writes
+# the prototypes file of the routines of <fortran-sources> with
+# tarnvox-protos, the shims of their REAL, DOUBLE PRECISION and COMPLEX
+# functions, and their C prototypes; the three files into the variables.
+function(_tarnvox_protos_rule protos_var shims_var interfaces_var header_dir stem fsources)
+  _tarnvox_protos_program(program)
+  if(NOT program)
+    message(FATAL_ERROR "tarnvox_add_wrappers: without PROTOTYPES the prototypes are "
+      "written from FORTRAN_SOURCES by tarnvox-protos, which this tarnvox package lacks; "
+      "set TARNVOX_PROTOS_EXECUTABLE to its path")
+  endif()
+  set(abs "")
+  foreach(f IN LISTS fsources)
+    get_filename_component(f "${f}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    list(APPEND abs "${f}")
+  endforeach()
+  # Sources compiled with 8-byte default integers and logicals.
+  _tarnvox_fortran_flags(fflags config_flags)
+  set(widths "")
+  if("-fdefault-integer-8" IN_LIST fflags)
+    set(widths --integer-8)
+  else()
+    foreach(config Debug Release RelWithDebInfo MinSizeRel ${CMAKE_CONFIGURATION_TYPES} ${CMAKE_BUILD_TYPE})
+      string(TOUPPER "${config}" upper)
+      separate_arguments(flags UNIX_COMMAND "${CMAKE_Fortran_FLAGS_${upper}}")
+      if("-fdefault-integer-8" IN_LIST flags)
+        list(APPEND widths "$<$<CONFIG:${config}>:--integer-8>")
+      endif()
+    endforeach()
+    list(REMOVE_DUPLICATES widths)
+  endif()
+  set(protos "${header_dir}/${stem}.proto")
+  set(shims "${header_dir}/${stem}_shims.f")
+  set(interfaces "${header_dir}/${stem}_protos.h")
+  set(depends "")
+  if(TARGET tarnvox::tarnvox-protos)
+    set(depends tarnvox::tarnvox-protos)
+  endif()
+  file(RELATIVE_PATH shown "${CMAKE_BINARY_DIR}" "${protos}")
+  add_custom_command(OUTPUT "${protos}" "${shims}" "${interfaces}"
+    COMMAND "${program}" ${widths} -o "${protos}" -s "${shims}" -i "${interfaces}" ${abs}
+    DEPENDS ${abs} ${depends}
+    COMMENT "tarnvox-protos: ${shown} from the Fortran sources"
+    COMMAND_EXPAND_LISTS
+    VERBATIM)
+  set(${protos_var} "${protos}" PARENT_SCOPE)
+  set(${shims_var} "${shims}" PARENT_SCOPE)
+  set(${interfaces_var} "${interfaces}" PARENT_SCOPE)
+endfunction()
+
 function(tarnvox_add_wrappers var)
   cmake_parse_arguments(PARSE_ARGV 1 ARG "ONE_FILE_PER_PROTOTYPE"
     "MODE;PROTOTYPES;HEADER;OUTPUT_DIRECTORY" "FORTRAN_SOURCES;INTERFACES")
@@ -296,18 +524,14 @@ function(tarnvox_add_wrappers var)
     message(FATAL_ERROR "tarnvox_add_wrappers: FORTRAN_SOURCES and INTERFACES describe "
       "Fortran routines that C calls: they need MODE FORTRAN")
   endif()
-  if(NOT ARG_PROTOTYPES)
-    message(FATAL_ERROR "tarnvox_add_wrappers: PROTOTYPES <file> is required")
+  if(NOT ARG_PROTOTYPES AND NOT (mode STREQUAL "-f" AND ARG_FORTRAN_SOURCES))
+    message(FATAL_ERROR "tarnvox_add_wrappers: PROTOTYPES <file> is required "
+      "(with MODE FORTRAN, FORTRAN_SOURCES <file>... may stand for it)")
   endif()
   if(NOT ARG_HEADER)
     message(FATAL_ERROR "tarnvox_add_wrappers: HEADER <name> is required")
   endif()
 
-  get_filename_component(protos "${ARG_PROTOTYPES}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
-  if(NOT EXISTS "${protos}")
-    message(FATAL_ERROR "tarnvox_add_wrappers: no prototypes file ${protos}")
-  endif()
-  _tarnvox_check_real_results("${protos}" "${ARG_PROTOTYPES}" "${mode}")
   set(outdir "${CMAKE_CURRENT_BINARY_DIR}")
   if(ARG_OUTPUT_DIRECTORY)
     get_filename_component(outdir "${ARG_OUTPUT_DIRECTORY}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
@@ -317,6 +541,32 @@ function(tarnvox_add_wrappers var)
   get_filename_component(stem "${header}" NAME_WLE)
   file(MAKE_DIRECTORY "${outdir}" "${header_dir}")
 
+  set(fsources ${ARG_FORTRAN_SOURCES})
+  set(user_interfaces ${ARG_INTERFACES})
+  set(shims "")
+  if(ARG_PROTOTYPES)
+    get_filename_component(protos "${ARG_PROTOTYPES}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    if(NOT EXISTS "${protos}")
+      message(FATAL_ERROR "tarnvox_add_wrappers: no prototypes file ${protos}")
+    endif()
+    set(protos_shown "${ARG_PROTOTYPES}")
+    _tarnvox_check_real_results("${protos}" "${ARG_PROTOTYPES}" "${mode}")
+  else()
+    # The prototypes, the shims and the C prototypes written from the
+    # sources at build time. The shims are Fortran routines of the target
+    # and wrapped like the others; the wrappers are checked against what
+    # GNU Fortran prints of the sources and the shims, or else against the
+    # C prototypes of tarnvox-protos.
+    _tarnvox_protos_rule(protos shims protos_interfaces "${header_dir}" "${stem}" "${fsources}")
+    get_filename_component(protos_shown "${protos}" NAME)
+    list(APPEND fsources "${shims}")
+    _tarnvox_gnu_fortran(gnu)
+    if(NOT gnu)
+      list(APPEND user_interfaces "${protos_interfaces}")
+    endif()
+  endif()
+
+  set(routines "")
   if(ARG_ONE_FILE_PER_PROTOTYPE)
     # The file names come from the prototypes' names as tarnvox reads them:
     # let it write them once into a scratch folder and list what it wrote.
@@ -327,27 +577,64 @@ function(tarnvox_add_wrappers var)
     get_filename_component(scratch_header "${ARG_HEADER}" ABSOLUTE BASE_DIR "${scratch}")
     get_filename_component(scratch_header_dir "${scratch_header}" DIRECTORY)
     file(MAKE_DIRECTORY "${scratch}" "${scratch_header_dir}")
-    execute_process(COMMAND "${program}" ${mode} -m -i "${protos}" -h "${ARG_HEADER}"
+    set(list_protos "${protos}")
+    if(NOT ARG_PROTOTYPES)
+      # The prototypes written from the sources, here once more, and the
+      # project configured anew when a source changes.
+      _tarnvox_program(protos_program tarnvox-protos)
+      string(TOUPPER "${CMAKE_BUILD_TYPE}" build_type)
+      set(list_protos "${scratch}/routines.proto")
+      # With the widths of the build type configured (the routines that
+      # --integer-8 skips are not the same).
+      separate_arguments(now UNIX_COMMAND "${CMAKE_Fortran_FLAGS} ${CMAKE_Fortran_FLAGS_${build_type}}")
+      set(widths "")
+      if("-fdefault-integer-8" IN_LIST now)
+        set(widths --integer-8)
+      endif()
+      execute_process(COMMAND "${protos_program}" ${widths} -o "${list_protos}"
+                              -s "${scratch}/shims.f" ${ARG_FORTRAN_SOURCES}
+        WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
+        RESULT_VARIABLE status
+        OUTPUT_VARIABLE out
+        ERROR_VARIABLE err)
+      if(NOT status EQUAL 0)
+        message(FATAL_ERROR "tarnvox_add_wrappers: tarnvox-protos failed on "
+          "${ARG_FORTRAN_SOURCES} (status ${status}):\n${err}")
+      endif()
+      set(watched "")
+      foreach(f IN LISTS ARG_FORTRAN_SOURCES)
+        get_filename_component(f "${f}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+        list(APPEND watched "${f}")
+      endforeach()
+      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${watched} "${protos_program}")
+    endif()
+    execute_process(COMMAND "${program}" ${mode} -m -i "${list_protos}" -h "${ARG_HEADER}"
       WORKING_DIRECTORY "${scratch}"
       RESULT_VARIABLE status
       OUTPUT_VARIABLE out
       ERROR_VARIABLE err)
     if(NOT status EQUAL 0)
-      message(FATAL_ERROR "tarnvox_add_wrappers: tarnvox failed on ${protos} (status ${status}):\n${err}")
+      message(FATAL_ERROR "tarnvox_add_wrappers: tarnvox failed on ${list_protos} (status ${status}):\n${err}")
     endif()
     file(GLOB names RELATIVE "${scratch}" "${scratch}/wr_*.c")
     list(SORT names)
     file(REMOVE_RECURSE "${scratch}")
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${protos}" "${program}")
+    if(ARG_PROTOTYPES)
+      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${protos}" "${program}")
+    else()
+      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${program}")
+    endif()
     set(sources "")
     foreach(name IN LISTS names)
       list(APPEND sources "${outdir}/${name}")
+      string(REGEX REPLACE "^wr_(.*)\\.c$" "\\1" routine "${name}")
+      list(APPEND routines "${routine}")
     endforeach()
     add_custom_command(OUTPUT ${sources} "${header}"
       COMMAND tarnvox::tarnvox ${mode} -m -i "${protos}" -h "${ARG_HEADER}"
       WORKING_DIRECTORY "${outdir}"
       DEPENDS "${protos}" tarnvox::tarnvox
-      COMMENT "tarnvox: wrappers of ${ARG_PROTOTYPES}, one file per prototype"
+      COMMENT "tarnvox: wrappers of ${protos_shown}, one file per prototype"
       VERBATIM)
   else()
     get_filename_component(source "${stem}.c" ABSOLUTE BASE_DIR "${header_dir}")
@@ -357,10 +644,10 @@ function(tarnvox_add_wrappers var)
       COMMAND tarnvox::tarnvox ${mode} -i "${protos}" -o "${source_arg}" -h "${ARG_HEADER}"
       WORKING_DIRECTORY "${outdir}"
       DEPENDS "${protos}" tarnvox::tarnvox
-      COMMENT "tarnvox: wrappers of ${ARG_PROTOTYPES}"
+      COMMENT "tarnvox: wrappers of ${protos_shown}"
       VERBATIM)
   endif()
-  set(generated ${sources} "${header}")
+  set(generated ${sources} "${header}" ${shims})
   set(options "")
   # The generated declarations X_NAME() mean "no parameters" under C23.
   if((CMAKE_C_COMPILER_ID STREQUAL "GNU" AND CMAKE_C_COMPILER_VERSION VERSION_GREATER_EQUAL 8)
@@ -372,13 +659,32 @@ function(tarnvox_add_wrappers var)
   if(mode STREQUAL "-f")
     # Each wrapper declares its routine X_NAME() and passes character
     # lengths as int: a prototype of the routine in scope makes the call
-    # convert them to the size_t that the Fortran side reads.
-    _tarnvox_routine_interfaces(interfaces extracted
-      "${header_dir}/${stem}_interfaces.h" "${ARG_PROTOTYPES}"
-      "${ARG_FORTRAN_SOURCES}" "${ARG_INTERFACES}")
-    list(APPEND generated ${extracted})
-    _tarnvox_routine_options(routine_options "${ARG_PROTOTYPES}" "${interfaces}")
+    # convert them to the size_t that the Fortran side reads. In the layout
+    # of one file per prototype each wrapper gets its own routine's
+    # prototype only.
+    if(routines)
+      set(extracted "${header_dir}/${stem}_interfaces")
+    else()
+      set(extracted "${header_dir}/${stem}_interfaces.h")
+    endif()
+    _tarnvox_routine_interfaces(interfaces combined "${extracted}" "${protos_shown}"
+      "${fsources}" "${user_interfaces}" ${routines})
+    list(APPEND generated ${combined})
+    set(per_routine OFF)
+    if(routines AND combined)
+      set(per_routine ON)
+    endif()
+    _tarnvox_routine_options(routine_options "${protos_shown}" "${interfaces}" ${per_routine})
     list(APPEND options ${routine_options})
+    if(per_routine)
+      foreach(routine IN LISTS routines)
+        set_source_files_properties("${outdir}/wr_${routine}.c" PROPERTIES
+          COMPILE_OPTIONS "${options};-include;${extracted}/${routine}.h"
+          OBJECT_DEPENDS "${interfaces};${extracted}/${routine}.h")
+      endforeach()
+      set(${var} ${generated} PARENT_SCOPE)
+      return()
+    endif()
     if(interfaces)
       set_source_files_properties(${sources} PROPERTIES OBJECT_DEPENDS "${interfaces}")
     endif()

@@ -24,7 +24,7 @@ echo
 echo "== make: tarnvox-detect writes config.h, tarnvox generates the wrappers, gcc and gfortran compile and link"
 # tarnvox-detect from the build tree runs the probe of the source tree.
 TARNVOX_CMAKE_DIR="$ROOT/cmake" make --no-print-directory SRC="$ex" TARNVOX="$tv" \
-    TARNVOX_DETECT="$ROOT/build/tarnvox-detect"
+    TARNVOX_DETECT="$ROOT/build/tarnvox-detect" TARNVOX_PROTOS="$ROOT/build/tarnvox-protos"
 
 echo
 echo "== tarnvox -f wrote f77_wrappers.h: C calls the Fortran routines by name"
@@ -48,6 +48,6 @@ echo "== examples/lapack: C calls LAPACK and BLAS by name (make, -llapack -lblas
 mkdir -p "$out/lapack"
 (cd "$ex" && "$br" linux lapack/Makefile.in "$out/lapack/Makefile")
 TARNVOX_CMAKE_DIR="$ROOT/cmake" make -s -C "$out/lapack" --no-print-directory SRC="$ex/lapack" \
-    TARNVOX="$tv" TARNVOX_DETECT="$ROOT/build/tarnvox-detect"
+    TARNVOX="$tv" TARNVOX_DETECT="$ROOT/build/tarnvox-detect" TARNVOX_PROTOS="$ROOT/build/tarnvox-protos"
 echo "== ./lapack/lapack_demo (examples/lapack/lapack_demo.c, values.f; expected.txt)"
 "$out/lapack/lapack_demo"

@@ -76,6 +76,7 @@ sort >"$tmp/expected" <<'EOF'
 -rw-r--r-- ./usr/lib/cmake/tarnvox/tarnvoxConfigVersion.cmake
 -rw-r--r-- ./usr/lib/cmake/tarnvox/tarnvoxDetectConventions.cmake
 -rw-r--r-- ./usr/lib/cmake/tarnvox/tarnvoxInterfaces.cmake
+-rw-r--r-- ./usr/lib/cmake/tarnvox/tarnvoxInterfaces.sh
 -rw-r--r-- ./usr/lib/cmake/tarnvox/tarnvoxTargets-release.cmake
 -rw-r--r-- ./usr/lib/cmake/tarnvox/tarnvoxTargets.cmake
 -rw-r--r-- ./usr/lib/cmake/tarnvox/tarnvoxWrappers.cmake

@@ -56,7 +56,7 @@ make_in() {
     local dir=$1
     shift
     TARNVOX_CMAKE_DIR="$ROOT/cmake" make -C "$dir" --no-print-directory TARNVOX="$ROOT/build/tarnvox" \
-        TARNVOX_DETECT="$ROOT/build/tarnvox-detect" "$@"
+        TARNVOX_DETECT="$ROOT/build/tarnvox-detect" TARNVOX_PROTOS="$ROOT/build/tarnvox-protos" "$@"
 }
 
 # with_make NAME CC: builds with the assembled makefile.
@@ -72,7 +72,8 @@ with_make() {
 with_cmake cmake.gcc gcc gfortran
 with_cmake cmake.clang clang-16 gfortran
 if command -v flang-new-16 >/dev/null; then
-    # values.f by flang-new: its prototypes come from lapack_interfaces.h only.
+    # values.f by flang-new: its wrappers are checked against what
+    # tarnvox-protos -i writes of it.
     with_cmake cmake.flang clang-16 flang-new-16
 fi
 with_make make.gcc gcc

@@ -15,6 +15,9 @@
 # A REAL function result: it builds under the ordinary convention and is
 # refused at configure, naming the function, under -ff2c
 # -fno-second-underscore (tests/realresult).
+# In every C x Fortran cell, tests/downstream/protos: prototypes written
+# by tarnvox-protos from sources that gfortran cannot print, and a
+# COMPLEX*16 mismatch.
 source "$(dirname "$0")/lib.sh"
 
 need_pkgs cmake g++ gcc gfortran make clang-16 flang-16
@@ -166,6 +169,43 @@ real_result() {
         || { cat "$WORK/real.detect.log"; return 1; }
 }
 
+# protos CC FC [ARGS...]: tests/downstream/protos, whose prototypes tarnvox-protos
+# writes from sources that gfortran cannot print, builds in both layouts
+# and its programs print what the routines compute; with gfortran the
+# build says which routines were checked against tarnvox-protos -i.
+protos() {
+    local cc=$1 fc=$2
+    shift 2
+    local dir=$WORK/protos.$cc.$fc$* fargs
+    mapfile -t fargs < <(fortran_args "$fc")
+    cmake -S "$DS/protos" -B "$dir" -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_C_COMPILER="$cc" "${fargs[@]}" "$@" >"$dir.configure.log" 2>&1 \
+        || { cat "$dir.configure.log"; return 1; }
+    cmake --build "$dir" -j 2 >"$dir.build.log" 2>&1 || { cat "$dir.build.log"; return 1; }
+    "$dir/protos_calls" >"$dir.main.out" 2>&1 || { cat "$dir.main.out"; return 1; }
+    diff -u "$DS/protos/expected_main.txt" "$dir.main.out" || return 1
+    "$dir/twice_calls" >"$dir.twice.out" 2>&1 || { cat "$dir.twice.out"; return 1; }
+    diff -u "$DS/protos/expected_twice.txt" "$dir.twice.out" || return 1
+    if [ "$fc" = gfortran ]; then
+        says "$dir.build.log" "tarnvox: callback.f: /usr/bin/gfortran could not print its prototypes (Error: Cannot convert 'UNKNOWN' to interoperable type at (1)); checked against those of tarnvox-protos -i instead: apply, twice, nblank" || return 1
+        # gfortran 12 crashes on the alternate return of alt.f.
+        says "$dir.build.log" "tarnvox: alt.f: /usr/bin/gfortran could not print its prototypes (internal compiler error: Segmentation fault); checked against those of tarnvox-protos -i instead: no routine; no prototype for nsign: alternate return" || return 1
+    fi
+}
+
+# protos_mismatch: COMPLEX*16 data given as F77_REAL must not build, though
+# COMPLEX*16 given as F77_DOUBLE does (the programs of protos above).
+protos_mismatch() {
+    local dir=$WORK/protos.mismatch
+    cmake -S "$DS/protos" -B "$dir" -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_BUILD_TYPE=Release \
+        -DWITH_MISMATCH=ON >"$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; return 1; }
+    if cmake --build "$dir" --target mismatch >"$dir.build.log" 2>&1; then
+        echo "the wrappers of mismatch.proto built"
+        return 1
+    fi
+    grep -q "'zrot90_'" "$dir.build.log" || { cat "$dir.build.log"; echo "the build log does not name zrot90_"; return 1; }
+}
+
 jobs_run=()
 start() { # NAME COMMAND...: runs COMMAND in the background
     local name=$1
@@ -180,6 +220,15 @@ for cc in gcc clang-16; do
         start "cell $cc $fc -O2" cell "$cc" "$fc" -O2 Release
     done
 done
+for cc in gcc clang-16; do
+    for fc in gfortran flang-new-16; do
+        start "protos $cc $fc" protos "$cc" "$fc"
+    done
+done
+# 8-byte INTEGER and LOGICAL: tarnvox-protos --integer-8, at build time and
+# in the fallback.
+start "protos gcc gfortran -fdefault-integer-8" protos gcc gfortran -DCMAKE_Fortran_FLAGS=-fdefault-integer-8
+start "protos mismatch gcc gfortran COMPLEX*16 as REAL" protos_mismatch
 start "C23 clang-16 gfortran" c23
 start "mismatch gcc gfortran FORTRAN_SOURCES" mismatch gcc gfortran sources
 start "mismatch clang-16 gfortran FORTRAN_SOURCES" mismatch clang-16 gfortran sources

@@ -14,10 +14,11 @@ trap 'rm -rf "$tmp"' EXIT
 
 prefix="$tmp/prefix"
 cmake --install "$ROOT/build" --prefix "$prefix" >/dev/null
-for f in bin/tarnvox bin/brastel share/man/man1/tarnvox.1 share/man/man1/brastel.1 \
+for f in bin/tarnvox bin/brastel bin/tarnvox-protos share/man/man1/tarnvox.1 share/man/man1/brastel.1 \
          lib/cmake/tarnvox/tarnvoxConfig.cmake lib/cmake/tarnvox/tarnvoxConfigVersion.cmake \
          lib/cmake/tarnvox/tarnvoxTargets.cmake lib/cmake/tarnvox/tarnvoxWrappers.cmake \
-         lib/cmake/tarnvox/tarnvoxInterfaces.cmake \
+         lib/cmake/tarnvox/tarnvoxInterfaces.cmake lib/cmake/tarnvox/tarnvoxInterfaces.sh \
+         share/man/man1/tarnvox-protos.1 \
          lib/cmake/tarnvox/probe/csizes.c lib/cmake/tarnvox/probe/run.c.in \
          lib/cmake/tarnvox/probe/run.f.in lib/cmake/tarnvox/probe/pkind.f.in \
          lib/cmake/tarnvox/tarnvoxDetectConventions.cmake; do
@@ -62,7 +63,7 @@ diff -u "$tmp/Makefile.expected" "$bin/Makefile.linux" || fail "Makefile.linux d
 
 # Rules that ran during a build, by the comments of the custom commands.
 ran() {
-    grep -oE '(tarnvox: (wrappers|interfaces of the routines) of [a-z.]+|brastel: [A-Za-z.]+)' "$1" |
+    grep -oE '(tarnvox: (wrappers of|interfaces of the routines of|interfaces of) [a-z.]+|brastel: [A-Za-z.]+)' "$1" |
         sort | tr '\n' '|'
 }
 
@@ -76,13 +77,39 @@ make_build "$tmp/touch1.log"
 [ "$(ran "$tmp/touch1.log")" = "tarnvox: wrappers of routines.proto|" ] ||
     fail "after touching routines.proto the build ran: $(ran "$tmp/touch1.log")"
 
-# A routine's source changed: gfortran prints its prototypes again, and the
-# wrappers compiled with them are compiled again.
+# Wrapper sources compiled during a build.
+compiled() {
+    grep -oE 'Building C object [^ ]*' "$1" | sed 's|.*/||' | sort | tr '\n' '|'
+}
+
+# A routine's source changed: gfortran prints the prototypes of that source
+# again, and the header they are combined into, whose text is the same, is
+# left alone: nothing compiles again but the source itself.
 touch "$src/routines.f"
 make_build "$tmp/touchf.log"
-[ "$(ran "$tmp/touchf.log")" = "tarnvox: interfaces of the routines of routines.proto|" ] ||
+[ "$(ran "$tmp/touchf.log")" = "tarnvox: interfaces of routines.f|tarnvox: interfaces of the routines of routines.proto|" ] ||
     fail "after touching routines.f the build ran: $(ran "$tmp/touchf.log")"
-grep -q 'routines_f.c.o' "$tmp/touchf.log" || fail "routines_f.c was not compiled again after routines.f changed"
+[ -z "$(compiled "$tmp/touchf.log")" ] ||
+    fail "after touching routines.f the build compiled: $(compiled "$tmp/touchf.log")"
+
+# One routine of the one-file-per-prototype set changed its argument's
+# type: only its wrapper compiles again, and fails naming it, on every
+# build until the source is mended; then it builds again.
+cp "$src/more.f" "$tmp/more.f.orig"
+sed 's/DOUBLE PRECISION X(N), V/DOUBLE PRECISION X(N)\n      REAL V/' "$tmp/more.f.orig" >"$src/more.f"
+grep -q '^      REAL V$' "$src/more.f" || fail "more.f: FILL's V not made REAL"
+for attempt in 1 2; do
+    if cmake --build "$bin" >"$tmp/fill$attempt.log" 2>&1; then
+        fail "the wrappers built with FILL's V REAL (build $attempt)"
+    fi
+    grep -q "fill_" "$tmp/fill$attempt.log" || { cat "$tmp/fill$attempt.log"; fail "the failed build does not name fill_"; }
+    [ "$(compiled "$tmp/fill$attempt.log")" = "wr_fill.c.o|" ] ||
+        fail "with FILL's V REAL the build compiled: $(compiled "$tmp/fill$attempt.log")"
+done
+cp "$tmp/more.f.orig" "$src/more.f"
+make_build "$tmp/fill3.log"
+[ "$(compiled "$tmp/fill3.log")" = "wr_fill.c.o|" ] ||
+    fail "after mending more.f the build compiled: $(compiled "$tmp/fill3.log")"
 
 touch "$src/functions.proto"
 make_build "$tmp/touch2.log"
@@ -105,7 +132,7 @@ cat >>"$src/more.f" <<'EOF'
       END
 EOF
 make_build "$tmp/touch3.log"
-[ "$(ran "$tmp/touch3.log")" = "tarnvox: interfaces of the routines of more.proto|tarnvox: wrappers of more.proto|" ] ||
+[ "$(ran "$tmp/touch3.log")" = "tarnvox: interfaces of more.f|tarnvox: interfaces of the routines of more.proto|tarnvox: wrappers of more.proto|" ] ||
     fail "after editing more.proto the build ran: $(ran "$tmp/touch3.log")"
 [ -f "$bin/multi/wr_imin.c" ] || fail "no multi/wr_imin.c after adding imin"
 grep -q 'wr_imin.c' "$tmp/touch3.log" || fail "wr_imin.c was not compiled"
@@ -114,5 +141,34 @@ touch "$src/linux.make"
 make_build "$tmp/touch4.log"
 [ "$(ran "$tmp/touch4.log")" = "brastel: Makefile.linux|" ] ||
     fail "after touching linux.make the build ran: $(ran "$tmp/touch4.log")"
+
+# The prototypes written from the sources by tarnvox-protos: a source
+# change writes them again, with the shims and the wrappers; in the layout
+# of one file per prototype the project is configured anew.
+cp -r "$ROOT/tests/downstream/protos" "$tmp/psrc"
+cmake -S "$tmp/psrc" -B "$tmp/pbin" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release \
+    >"$tmp/pconfigure.log" 2>&1 || { cat "$tmp/pconfigure.log"; fail "protos: configure failed"; }
+bin=$tmp/pbin
+make_build "$tmp/p1.log"
+"$bin/protos_calls" >"$tmp/p.out" || fail "protos_calls failed"
+diff -u "$tmp/psrc/expected_main.txt" "$tmp/p.out" || fail "protos_calls printed other values"
+protos_ran() {
+    grep -oE '(tarnvox-protos: [a-z_/.]+ from the Fortran sources|tarnvox: wrappers of [a-z_.]+|Configuring done)' "$1" |
+        sort -u | tr '\n' '|'
+}
+make_build "$tmp/p2.log"
+[ -z "$(protos_ran "$tmp/p2.log")" ] || fail "protos: a build without changes re-ran: $(protos_ran "$tmp/p2.log")"
+sleep 1
+touch "$tmp/psrc/callback.f"
+make_build "$tmp/p3.log"
+[ "$(protos_ran "$tmp/p3.log")" = "tarnvox-protos: callback_f.proto from the Fortran sources|tarnvox: wrappers of callback_f.proto|" ] ||
+    fail "protos: after touching callback.f the build ran: $(protos_ran "$tmp/p3.log")"
+# Two calls name callback.f: one extraction serves both.
+[ "$(grep -c 'tarnvox: interfaces of callback.f$' "$tmp/p3.log")" = 1 ] ||
+    fail "protos: callback.f was not extracted once: $(grep 'tarnvox: interfaces of callback.f' "$tmp/p3.log")"
+touch "$tmp/psrc/complex.f"
+make_build "$tmp/p4.log"
+[ "$(protos_ran "$tmp/p4.log")" = "Configuring done|tarnvox-protos: multi/complex_f.proto from the Fortran sources|tarnvox: wrappers of complex_f.proto|" ] ||
+    fail "protos: after touching complex.f the build ran: $(protos_ran "$tmp/p4.log")"
 
 echo "test-package: installed package, downstream build and rebuild checks passed"

@@ -1,6 +1,5 @@
 /* The routines of lapack.proto as Debian's reference LAPACK and BLAS
-   (built by gfortran) and the subroutines of values.f define them on
-   x86-64 Linux: the external name in lower case with an underscore, every
+   (built by gfortran) define them on x86-64 Linux: the external name in lower case with an underscore, every
    argument by address, one size_t length per CHARACTER argument after all
    the other arguments, in their order.  INTEGER and LOGICAL are int,
    DOUBLE PRECISION double.  Forced into the compile of the wrappers, these
@@ -28,10 +27,3 @@ void dgemm_(char *transa, char *transb, int *m, int *n, int *k,
 int idamax_(int *n, double *dx, int *incx);
 /* LOGICAL FUNCTION LSAME(CA, CB) */
 int lsame_(char *ca, char *cb, size_t ca_len, size_t cb_len);
-
-/* SUBROUTINE DDOTSUB(N, X, INCX, Y, INCY, DOT) of values.f */
-void ddotsub_(int *n, double *x, int *incx, double *y, int *incy,
-              double *dot);
-/* SUBROUTINE DLANGESUB(NORM, M, N, A, LDA, WORK, ANORM) of values.f */
-void dlangesub_(char *norm, int *m, int *n, double *a, int *lda,
-                double *work, double *anorm, size_t norm_len);
