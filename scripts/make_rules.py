@@ -26,6 +26,7 @@ import sys
 NAMES = [
     ("$(SRC)/", ""),
     ("$(TARNVOX_DETECT)", "tarnvox-detect"),
+    ("$(TARNVOX_PROTOS)", "tarnvox-protos"),
     ("$(TARNVOX)", "tarnvox"),
     ("f77_routines", "routines"),
     ("f77_wrappers", "wrappers"),
