@@ -8,6 +8,8 @@
 #    refused prototype or a syntax error, from a clean folder
 #    and after a good build, make -j8 fails, and fails again the next time
 #    with the same message, running tarnvox once each time; nothing links.
+#    Under the f2c convention a REAL function result fails the wrapper's
+#    compile, naming the function, in both runs.
 # 3. The README's rules, put together with the example programs, build and
 #    run in both directions, and fail again after a refused prototype.
 # 4. Every block of the manual pages' EXAMPLES, run as printed.
@@ -144,6 +146,25 @@ for fault in refused syntax; do
         echo "$proto" >>"$dir/src/f77_routines.proto"
         make_twice "examples.$fault.$start" "$dir/build" "$(f_run "$dir")" "${messages[@]}"
     done
+done
+
+# A REAL function result under the f2c convention (gfortran -ff2c
+# -fno-second-underscore: config.h defines F77_REAL_RESULT_DOUBLE): the
+# wrapper's compile refuses it, naming the function, and again on the next
+# make; nothing links.
+dir=$WORK/real
+example_dir "$dir"
+echo 'F77_REAL rhalf(F77_REAL *x);' >>"$dir/src/f77_routines.proto"
+real_msg="$dir/src/f77_routines.proto: rhalf has a REAL result, which comes back as a C double with these compilers (F77_REAL_RESULT_DOUBLE, the f2c convention): wrap a subroutine that stores the value in an argument instead (README: \"Calling a Fortran library\")"
+for k in 1 2; do
+    if make -C "$dir/build" -j8 FFLAGS="-O2 -ff2c -fno-second-underscore" >"$dir.$k.out" 2>"$dir.$k.err"; then
+        check "f2c REAL result: make $k succeeded"
+    elif [ "$(grep -cxF -- "$real_msg" "$dir.$k.err")" != 1 ]; then
+        cat "$dir.$k.err"
+        check "f2c REAL result: make $k did not name rhalf once"
+    elif [ -e "$dir/build/c_calls_fortran" ] || [ -e "$dir/build/f77_wrappers.o" ]; then
+        check "f2c REAL result: make $k built f77_wrappers.o or c_calls_fortran"
+    fi
 done
 
 # ---- 3. The README's rules with the example programs, under the README's
