@@ -1,4 +1,5 @@
-#!/bin/sh
+# Run as "sh tarnvoxInterfaces.sh PART ..." by the build rules of
+# tarnvoxInterfaces.cmake (not executed by itself).
 # The extraction step of tarnvoxInterfaces.cmake for one source, on hosts
 # with a POSIX shell: the same part, without the start of a CMake process
 # per source, which costs as much as gfortran's own run. Installed beside
