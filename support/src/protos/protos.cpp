@@ -239,18 +239,25 @@ size_t skip_string(const std::string &s, size_t pos)
     return std::string::npos;
 }
 
+// Moves i past every character constant that opens at it, so that a scan
+// of a statement sees only the statement's own text; false at the end of
+// the statement or in a constant that is never closed.
+bool skip_strings(const std::string &s, size_t &i)
+{
+    while (i < s.size() && (s[i] == '\'' || s[i] == '"')) {
+        i = skip_string(s, i);
+        if (i == std::string::npos)
+            return false;
+    }
+    return i < s.size();
+}
+
 // The position just past the ')' that closes the '(' at pos, or npos.
 size_t skip_parens(const std::string &s, size_t pos)
 {
     int depth = 0;
-    for (size_t i = pos; i < s.size();) {
+    for (size_t i = pos; skip_strings(s, i);) {
         char c = s[i];
-        if (c == '\'' || c == '"') {
-            i = skip_string(s, i);
-            if (i == std::string::npos)
-                return i;
-            continue;
-        }
         if (c == '(')
             depth++;
         else if (c == ')' && --depth == 0)
@@ -266,14 +273,8 @@ void top_level(const std::string &s, bool &eq, bool &dcolon)
 {
     eq = dcolon = false;
     int depth = 0;
-    for (size_t i = 0; i < s.size();) {
+    for (size_t i = 0; skip_strings(s, i);) {
         char c = s[i];
-        if (c == '\'' || c == '"') {
-            i = skip_string(s, i);
-            if (i == std::string::npos)
-                return;
-            continue;
-        }
         if (c == '(')
             depth++;
         else if (c == ')')
@@ -1163,14 +1164,8 @@ void note_references(const std::string &s)
                 it->second.called = true;
         }
     }
-    for (size_t i = 1; i < s.size();) {
+    for (size_t i = 1; skip_strings(s, i);) {
         char c = s[i];
-        if (c == '\'' || c == '"') {
-            i = skip_string(s, i);
-            if (i == std::string::npos)
-                return;
-            continue;
-        }
         // A name starts after a character that cannot be part of one (the
         // letters of 1.5D0 follow a digit).
         if (!is_alpha(c) || is_name_char(s[i - 1])) {
