@@ -406,6 +406,55 @@ bool read_kind_selector(const std::string &s, size_t &pos, TypeSpec &t)
     return true;
 }
 
+// Reads TYPE(name) or CLASS(name) at pos, a derived type with no mapping;
+// `bad` is set when its parentheses do not close.
+void read_derived_type(const std::string &s, size_t &pos, TypeSpec &t, bool &bad)
+{
+    pos = s.find('(', pos);
+    size_t e = skip_parens(s, pos);
+    if (e == std::string::npos) {
+        bad = true;
+        return;
+    }
+    t.base = T_OTHER;
+    t.kind = -1;
+    t.spell = "TYPE" + s.substr(pos, e - pos);
+    pos = e;
+}
+
+// Reads the length of a CHARACTER after its '*': (len) or a number. False
+// when neither can be read.
+bool read_char_length(const std::string &s, size_t &pos, TypeSpec &t)
+{
+    if (pos < s.size() && s[pos] == '(') {
+        size_t e = skip_parens(s, pos);
+        if (e == std::string::npos)
+            return false;
+        t.clen = char_length_class(s.substr(pos, e - pos));
+        pos = e;
+        return true;
+    }
+    size_t b = pos;
+    int n;
+    if (!read_number(s, pos, n))
+        return false;
+    t.clen = char_length_class(s.substr(b, pos - b));
+    return true;
+}
+
+// Reads what follows a '*' after a type keyword: a CHARACTER's length or
+// another type's kind in bytes. False when it cannot be read.
+bool read_star_size(const std::string &s, size_t &pos, TypeSpec &t)
+{
+    if (t.base == T_CHARACTER)
+        return read_char_length(s, pos, t);
+    int n;
+    if (!read_number(s, pos, n))
+        return false;
+    set_kind(t, n);
+    return true;
+}
+
 // Reads the type keyword at pos with a '*' length or kind after it, and
 // with paren_kind a kind selector in parentheses. Returns false when no
 // type keyword stands at pos; `bad` is set when one does but what follows
@@ -427,16 +476,7 @@ bool read_type(const std::string &s, size_t &pos, TypeSpec &t, bool paren_kind, 
     bad = false;
     t = TypeSpec();
     if (starts(s, pos, "TYPE(") || starts(s, pos, "CLASS(")) {
-        pos = s.find('(', pos);
-        size_t e = skip_parens(s, pos);
-        if (e == std::string::npos) {
-            bad = true;
-            return true;
-        }
-        t.base = T_OTHER;
-        t.kind = -1;
-        t.spell = "TYPE" + s.substr(pos, e - pos);
-        pos = e;
+        read_derived_type(s, pos, t, bad);
         return true;
     }
     const Word *w = nullptr;
@@ -453,32 +493,8 @@ bool read_type(const std::string &s, size_t &pos, TypeSpec &t, bool paren_kind, 
     t.spell = w->base == T_BYTE ? "BYTE" : spell_of(w->base, w->dbl ? 0 : w->kind, w->dbl);
     if (pos < s.size() && s[pos] == '*' && !w->dbl) {
         pos++;
-        if (t.base == T_CHARACTER) {
-            if (pos < s.size() && s[pos] == '(') {
-                size_t e = skip_parens(s, pos);
-                if (e == std::string::npos) {
-                    bad = true;
-                    return true;
-                }
-                t.clen = char_length_class(s.substr(pos, e - pos));
-                pos = e;
-            } else {
-                size_t b = pos;
-                int n;
-                if (!read_number(s, pos, n)) {
-                    bad = true;
-                    return true;
-                }
-                t.clen = char_length_class(s.substr(b, pos - b));
-            }
-        } else {
-            int n;
-            if (!read_number(s, pos, n)) {
-                bad = true;
-                return true;
-            }
-            set_kind(t, n);
-        }
+        if (!read_star_size(s, pos, t))
+            bad = true;
     } else if (paren_kind && pos < s.size() && s[pos] == '(' && !w->dbl) {
         if (!read_kind_selector(s, pos, t))
             bad = true;
