@@ -807,36 +807,39 @@ struct Header {
     std::vector<std::string> args;
 };
 
-// A unit's first statement: [prefixes] SUBROUTINE name [(args)],
-// [prefixes] [type] FUNCTION name (args) [RESULT(r)], PROGRAM name,
-// BLOCK DATA [name], MODULE name. With typed_ok false a type before
-// FUNCTION is not looked for (inside a unit that is a type statement).
-HeaderResult read_header(const std::string &s, Header &h, bool typed_ok)
+// PROGRAM name, BLOCK DATA [name] or MODULE name: true when the statement
+// starts with one of these keywords, with r whether the rest reads.
+bool read_other_header(const std::string &s, Header &h, HeaderResult &r)
 {
     size_t pos = 0;
     if (starts(s, 0, "PROGRAM")) {
         pos = 7;
-        if (!read_name(s, pos, h.name) || pos != s.size())
-            return H_NOT;
-        h.kind = U_PROGRAM;
-        return H_OK;
+        r = !read_name(s, pos, h.name) || pos != s.size() ? H_NOT : H_OK;
+        h.kind = r == H_OK ? U_PROGRAM : h.kind;
+        return true;
     }
     if (starts(s, 0, "BLOCKDATA")) {
         pos = 9;
-        if (pos < s.size() && (!read_name(s, pos, h.name) || pos != s.size()))
-            return H_NOT;
-        h.kind = U_BLOCKDATA;
-        return H_OK;
+        r = pos < s.size() && (!read_name(s, pos, h.name) || pos != s.size()) ? H_NOT : H_OK;
+        h.kind = r == H_OK ? U_BLOCKDATA : h.kind;
+        return true;
     }
     if (starts(s, 0, "MODULE") && !starts(s, 0, "MODULEPROCEDURE")) {
         pos = 6;
-        if (!read_name(s, pos, h.name) || pos != s.size())
-            return H_NOT;
-        h.kind = U_MODULE;
-        return H_OK;
+        r = !read_name(s, pos, h.name) || pos != s.size() ? H_NOT : H_OK;
+        h.kind = r == H_OK ? U_MODULE : h.kind;
+        return true;
     }
-    // Prefixes (RECURSIVE, PURE, ...) and, before FUNCTION, a type.
-    bool prefixed = false;
+    return false;
+}
+
+// Reads the prefixes (RECURSIVE, PURE, ...) before SUBROUTINE or FUNCTION
+// and, with typed_ok, a type among them, which a prefix or FUNCTION must
+// follow; returns the position after them, prefixed whether any was read.
+size_t read_prefixes(const std::string &s, Header &h, bool typed_ok, bool &prefixed)
+{
+    size_t pos = 0;
+    prefixed = false;
     for (;;) {
         static const char *const prefixes[] = {"RECURSIVE", "PURE", "ELEMENTAL", "IMPURE"};
         bool any = false;
@@ -860,8 +863,50 @@ HeaderResult read_header(const std::string &s, Header &h, bool typed_ok)
             }
         }
         if (!any)
-            break;
+            return pos;
     }
+}
+
+// Reads RESULT(r) at pos into h.result; false when it is not well formed.
+bool read_result_name(const std::string &s, size_t &pos, Header &h)
+{
+    pos += 7;
+    if (!read_name(s, pos, h.result) || pos >= s.size() || s[pos] != ')')
+        return false;
+    pos++;
+    return true;
+}
+
+// Reads what follows a routine's name: (args), then for a function
+// RESULT(r), BIND(...), and RESULT(r) again when it comes after BIND.
+HeaderResult read_header_tail(const std::string &s, size_t pos, Header &h, bool fn)
+{
+    if (!read_dummies(s, pos, h.args))
+        return H_BAD;
+    if (fn && starts(s, pos, "RESULT(") && !read_result_name(s, pos, h))
+        return H_BAD;
+    if (starts(s, pos, "BIND(")) {
+        size_t e = skip_parens(s, pos + 4);
+        if (e == std::string::npos)
+            return H_BAD;
+        pos = e;
+    }
+    if (fn && h.result.empty() && starts(s, pos, "RESULT(") && !read_result_name(s, pos, h))
+        return H_BAD;
+    return pos == s.size() ? H_OK : H_BAD;
+}
+
+// A unit's first statement: [prefixes] SUBROUTINE name [(args)],
+// [prefixes] [type] FUNCTION name (args) [RESULT(r)], PROGRAM name,
+// BLOCK DATA [name], MODULE name. With typed_ok false a type before
+// FUNCTION is not looked for (inside a unit that is a type statement).
+HeaderResult read_header(const std::string &s, Header &h, bool typed_ok)
+{
+    HeaderResult r;
+    if (read_other_header(s, h, r))
+        return r;
+    bool prefixed;
+    size_t pos = read_prefixes(s, h, typed_ok, prefixed);
     bool sub = starts(s, pos, "SUBROUTINE");
     bool fn = !sub && starts(s, pos, "FUNCTION");
     if (!sub && !fn)
@@ -874,27 +919,7 @@ HeaderResult read_header(const std::string &s, Header &h, bool typed_ok)
         return H_BAD;
     if (sub && pos == s.size())
         return H_OK;
-    if (!read_dummies(s, pos, h.args))
-        return H_BAD;
-    if (fn && starts(s, pos, "RESULT(")) {
-        pos += 7;
-        if (!read_name(s, pos, h.result) || pos >= s.size() || s[pos] != ')')
-            return H_BAD;
-        pos++;
-    }
-    if (starts(s, pos, "BIND(")) {
-        size_t e = skip_parens(s, pos + 4);
-        if (e == std::string::npos)
-            return H_BAD;
-        pos = e;
-    }
-    if (fn && h.result.empty() && starts(s, pos, "RESULT(")) {
-        pos += 7;
-        if (!read_name(s, pos, h.result) || pos >= s.size() || s[pos] != ')')
-            return H_BAD;
-        pos++;
-    }
-    return pos == s.size() ? H_OK : H_BAD;
+    return read_header_tail(s, pos, h, fn);
 }
 
 // Whether the statement ends a program unit (and not an IF, DO, ...).
