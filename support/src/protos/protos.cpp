@@ -1250,98 +1250,128 @@ bool typedef_start(const std::string &s)
     return read_name(s, pos, name) && pos == s.size();
 }
 
+// ENTRY name [(args)]: another routine of the unit, with its dummies.
+void entry_statement(const std::string &s, int line)
+{
+    Unit &u = R.unit;
+    size_t pos = 5;
+    RawRoutine r;
+    r.line = line;
+    r.function = u.kind == U_FUNC;
+    if (!read_name(s, pos, r.name) ||
+        (pos < s.size() && (!read_dummies(s, pos, r.args) || pos != s.size()))) {
+        error_at(R.cur_file, line, "cannot read this ENTRY statement");
+        return;
+    }
+    mark_dummies(r.args);
+    u.routines.push_back(r);
+}
+
+// Marks the names that a VALUE, POINTER, ALLOCATABLE or RECORD statement
+// (keyword w, its text ending at p) gives with w: the mapping cannot
+// express such an argument.
+void mark_bad_attr(const std::string &s, size_t p, const char *w, int line)
+{
+    if (starts(s, p, "::"))
+        p += 2;
+    std::string name;
+    while (read_name(s, p, name)) {
+        Decl &d = decl_of(name);
+        if (d.bad_attr.empty())
+            d.bad_attr = w;
+        if (!d.line)
+            d.line = line;
+        if (p < s.size() && s[p] == '(') {
+            p = skip_parens(s, p);
+            if (p == std::string::npos)
+                break;
+        }
+        if (p >= s.size() || s[p] != ',')
+            break;
+        p++;
+    }
+}
+
+// The specification statements that say nothing of the routines' types,
+// and those that name arguments the mapping cannot express: true when the
+// statement is one of them.
+bool other_spec_statement(const std::string &s, int line)
+{
+    static const char *const specs[] = {
+        "PARAMETER", "COMMON", "SAVE", "DATA", "EQUIVALENCE", "INTRINSIC", "FORMAT",
+        "NAMELIST", "USE", "INTENT", "OPTIONAL", "AUTOMATIC", "STATIC", "VOLATILE",
+        "IMPORT", "POINTER(",
+    };
+    for (const char *w : specs)
+        if (starts(s, 0, w))
+            return true;
+    // POINTER, VALUE, ALLOCATABLE and RECORD /S/ statements name
+    // arguments that the mapping cannot express.
+    static const char *const bad_stmts[] = {"VALUE", "POINTER", "ALLOCATABLE", "RECORD/"};
+    for (const char *w : bad_stmts)
+        if (starts(s, 0, w)) {
+            size_t p = strlen(w);
+            if (strcmp(w, "RECORD/") == 0) {
+                p = s.find('/', p);
+                p = p == std::string::npos ? s.size() : p + 1;
+                w = "RECORD";
+            }
+            mark_bad_attr(s, p, w, line);
+            return true;
+        }
+    return false;
+}
+
+// A statement of the declaration part (type, DIMENSION, IMPLICIT,
+// EXTERNAL, the start of a derived type, another specification): true
+// when it is one, after reading it.
+bool declaration_statement(const std::string &s, bool eq, bool dcolon, int line)
+{
+    Unit &u = R.unit;
+    size_t pos = 0;
+    TypeSpec t;
+    bool bad;
+    const char *what = nullptr;
+    bool ok = true;
+    if (read_type(s, pos, t, true, bad)) {
+        what = "type statement";
+        ok = !bad && pos < s.size() && read_type_statement(s, pos, t, dcolon, line);
+    } else if (starts(s, 0, "DIMENSION")) {
+        what = "DIMENSION statement";
+        pos = 9;
+        if (starts(s, pos, "::"))
+            pos += 2;
+        ok = read_entities(s, pos, nullptr, false, false, "", false, "", line);
+    } else if (starts(s, 0, "IMPLICIT")) {
+        what = "IMPLICIT statement";
+        ok = read_implicit(s, 8);
+    } else if (starts(s, 0, "EXTERNAL")) {
+        what = "EXTERNAL statement";
+        ok = read_external(s, 8);
+    } else if (u.decl_part && typedef_start(s)) {
+        u.typedef_depth = 1;  // a derived type's definition, to END TYPE
+        return true;
+    } else if (starts(s, 0, "STRUCTURE") && !eq) {
+        u.typedef_depth = 1;
+        return true;
+    } else {
+        return other_spec_statement(s, line);
+    }
+    if (!ok && u.decl_part)
+        error_at(R.cur_file, line, std::string("cannot read this ") + what);
+    return true;
+}
+
 // A statement inside a unit of kind SUBROUTINE or FUNCTION.
 void routine_statement(const std::string &s, bool eq, bool dcolon, int line)
 {
     Unit &u = R.unit;
     if (starts(s, 0, "ENTRY") && !eq) {
-        size_t pos = 5;
-        RawRoutine r;
-        r.line = line;
-        r.function = u.kind == U_FUNC;
-        if (!read_name(s, pos, r.name) ||
-            (pos < s.size() && (!read_dummies(s, pos, r.args) || pos != s.size()))) {
-            error_at(R.cur_file, line, "cannot read this ENTRY statement");
-            return;
-        }
-        mark_dummies(r.args);
-        u.routines.push_back(r);
+        entry_statement(s, line);
         return;
     }
-    if (!eq || dcolon) {
-        size_t pos = 0;
-        TypeSpec t;
-        bool bad;
-        const char *what = nullptr;
-        bool ok = true;
-        if (read_type(s, pos, t, true, bad)) {
-            what = "type statement";
-            ok = !bad && pos < s.size() && read_type_statement(s, pos, t, dcolon, line);
-        } else if (starts(s, 0, "DIMENSION")) {
-            what = "DIMENSION statement";
-            pos = 9;
-            if (starts(s, pos, "::"))
-                pos += 2;
-            ok = read_entities(s, pos, nullptr, false, false, "", false, "", line);
-        } else if (starts(s, 0, "IMPLICIT")) {
-            what = "IMPLICIT statement";
-            ok = read_implicit(s, 8);
-        } else if (starts(s, 0, "EXTERNAL")) {
-            what = "EXTERNAL statement";
-            ok = read_external(s, 8);
-        } else if (u.decl_part && typedef_start(s)) {
-            u.typedef_depth = 1;  // a derived type's definition, to END TYPE
-            return;
-        } else if (starts(s, 0, "STRUCTURE") && !eq) {
-            u.typedef_depth = 1;
-            return;
-        } else {
-            static const char *const specs[] = {
-                "PARAMETER", "COMMON", "SAVE", "DATA", "EQUIVALENCE", "INTRINSIC", "FORMAT",
-                "NAMELIST", "USE", "INTENT", "OPTIONAL", "AUTOMATIC", "STATIC", "VOLATILE",
-                "IMPORT", "POINTER(",
-            };
-            for (const char *w : specs)
-                if (starts(s, 0, w))
-                    return;
-            // POINTER, VALUE, ALLOCATABLE and RECORD /S/ statements name
-            // arguments that the mapping cannot express.
-            static const char *const bad_stmts[] = {"VALUE", "POINTER", "ALLOCATABLE", "RECORD/"};
-            for (const char *w : bad_stmts)
-                if (starts(s, 0, w)) {
-                    size_t p = strlen(w);
-                    if (strcmp(w, "RECORD/") == 0) {
-                        p = s.find('/', p);
-                        p = p == std::string::npos ? s.size() : p + 1;
-                        w = "RECORD";
-                    }
-                    if (starts(s, p, "::"))
-                        p += 2;
-                    std::string name;
-                    while (read_name(s, p, name)) {
-                        Decl &d = decl_of(name);
-                        if (d.bad_attr.empty())
-                            d.bad_attr = w;
-                        if (!d.line)
-                            d.line = line;
-                        if (p < s.size() && s[p] == '(') {
-                            p = skip_parens(s, p);
-                            if (p == std::string::npos)
-                                break;
-                        }
-                        if (p >= s.size() || s[p] != ',')
-                            break;
-                        p++;
-                    }
-                    return;
-                }
-        }
-        if (what) {
-            if (!ok && u.decl_part)
-                error_at(R.cur_file, line, std::string("cannot read this ") + what);
-            return;
-        }
-    }
+    if ((!eq || dcolon) && declaration_statement(s, eq, dcolon, line))
+        return;
     // An executable statement (or a statement function) ends the
     // declaration part.
     u.decl_part = false;
