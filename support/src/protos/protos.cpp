@@ -1623,6 +1623,74 @@ bool slurp(const std::string &path, std::string &data)
     return true;
 }
 
+// Finds a fixed-form line's statement text (after column 6, or after the
+// tab of tab form, to column 72) and whether the line continues the
+// statement before. False when a '!' in the label field makes the line a
+// comment.
+bool line_text(const char *p, size_t len, const char *le, const char *&text,
+               const char *&text_end, bool &cont)
+{
+    // Tab form: label digits, a tab, then a digit for a continuation.
+    bool blank_label = true;
+    size_t i = 0;
+    for (; i < len && i < 6; i++) {
+        char c = p[i];
+        if (c == '\t')
+            break;
+        if (c == '!' && i < 5 && blank_label)
+            return false;  // a comment whose '!' stands in the label field
+        if (c != ' ')
+            blank_label = false;
+    }
+    cont = false;
+    if (i < len && i < 6 && p[i] == '\t') {
+        text = p + i + 1;
+        if (text < le && *text >= '1' && *text <= '9') {
+            cont = true;
+            text++;
+        }
+        text_end = text + 66 < le ? text + 66 : le;
+    } else {
+        cont = len > 5 && p[5] != ' ' && p[5] != '0';
+        text = len > 6 ? p + 6 : le;
+        text_end = len > 72 ? p + 72 : le;
+    }
+    return true;
+}
+
+// Whether a line is blank up to column 72 (form feeds count as blanks),
+// which makes it a comment line.
+bool blank_line(const char *p, const char *text_end)
+{
+    for (const char *q = p; q < text_end; q++)
+        if (*q != ' ' && *q != '\t' && *q != '\f' && *q != '\v')
+            return false;
+    return true;
+}
+
+// Reads one line (p to le, without its end of line) of a fixed-form source:
+// comment lines and preprocessor lines are passed over, the others begin
+// or continue a statement. directive_goes_on carries a preprocessor line's
+// '\' continuation to the next line.
+void read_line(const char *p, const char *le, int line, bool &directive_goes_on)
+{
+    size_t len = (size_t)(le - p);
+    char c0 = len ? p[0] : ' ';
+    // A preprocessor line goes on over the lines that its '\' ends.
+    bool directive = directive_goes_on;
+    directive_goes_on = (directive || c0 == '#') && len && le[-1] == '\\';
+    if (directive || len == 0 || c0 == 'C' || c0 == 'c' || c0 == '*' || c0 == '!' ||
+        c0 == '#')
+        return;
+    const char *text = nullptr, *text_end = nullptr;
+    bool cont = false;
+    if (!line_text(p, len, le, text, text_end, cont) || blank_line(p, text_end))
+        return;
+    if (!cont || !R.stmt_open)
+        begin_statement(line);
+    add_text(text, text_end, line);
+}
+
 // Reads one source (or INCLUDE file) line by line in fixed form.
 void read_source(int file)
 {
@@ -1646,62 +1714,7 @@ void read_source(int file)
         line++;
         if (le > p && le[-1] == '\r')
             le--;
-        size_t len = (size_t)(le - p);
-        char c0 = len ? p[0] : ' ';
-        // A preprocessor line goes on over the lines that its '\' ends.
-        bool directive = directive_goes_on;
-        directive_goes_on = (directive || c0 == '#') && len && le[-1] == '\\';
-        if (directive || len == 0 || c0 == 'C' || c0 == 'c' || c0 == '*' || c0 == '!' ||
-            c0 == '#') {
-            p = next;
-            continue;
-        }
-        // Tab form: label digits, a tab, then a digit for a continuation.
-        const char *text = nullptr, *text_end;
-        bool cont = false, blank_label = true;
-        size_t i = 0;
-        for (; i < len && i < 6; i++) {
-            char c = p[i];
-            if (c == '\t')
-                break;
-            if (c == '!' && i < 5 && blank_label) {
-                len = 0;  // a comment whose '!' stands in the label field
-                break;
-            }
-            if (c != ' ')
-                blank_label = false;
-        }
-        if (len == 0) {
-            p = next;
-            continue;
-        }
-        if (i < len && i < 6 && p[i] == '\t') {
-            text = p + i + 1;
-            if (text < le && *text >= '1' && *text <= '9') {
-                cont = true;
-                text++;
-            }
-            text_end = text + 66 < le ? text + 66 : le;
-        } else {
-            cont = len > 5 && p[5] != ' ' && p[5] != '0';
-            text = len > 6 ? p + 6 : le;
-            text_end = len > 72 ? p + 72 : le;
-        }
-        // A line blank up to column 72 (form feeds count as blanks) is a
-        // comment line.
-        bool blank = true;
-        for (const char *q = p; q < text_end; q++)
-            if (*q != ' ' && *q != '\t' && *q != '\f' && *q != '\v') {
-                blank = false;
-                break;
-            }
-        if (blank) {
-            p = next;
-            continue;
-        }
-        if (!cont || !R.stmt_open)
-            begin_statement(line);
-        add_text(text, text_end, line);
+        read_line(p, le, line, directive_goes_on);
         p = next;
     }
     if (!R.file_failed)
