@@ -2177,8 +2177,83 @@ std::string summary(const Outputs &o)
     return sum;
 }
 
+// Reads --only's value, names separated by commas, into the run state.
+// Returns -1 to go on, or 2 for an empty name.
+int read_only_names(const std::string &value)
+{
+    size_t b = 0;
+    while (b <= value.size()) {
+        size_t c = value.find(',', b);
+        if (c == std::string::npos)
+            c = value.size();
+        if (c == b)
+            return usage_error("--only needs names separated by commas");
+        R.only.push_back(upper(value.substr(b, c - b)));
+        b = c + 1;
+    }
+    return -1;
+}
+
+// Stores the value of an option that takes one (-o, -s, -i, -I, --only).
+// Returns -1 to go on, or the status to end with.
+int set_option(const std::string &opt, const std::string &value)
+{
+    if (opt == "-o")
+        R.out_file = value;
+    else if (opt == "-s")
+        R.shim_file = value;
+    else if (opt == "-i")
+        R.iface_file = value;
+    else if (opt == "-I")
+        R.include_dirs.push_back(value);
+    else
+        return read_only_names(value);
+    return -1;
+}
+
+// Reads the option argv[i], which may take the next argument as its value
+// (moving i past it). Returns -1 to go on, or the status to end with
+// (--help, --version, a wrong option).
+int read_option(int argc, char **argv, int &i)
+{
+    std::string a = argv[i];
+    if (a == "--help") {
+        write_all(1, usage_text);
+        return 0;
+    }
+    if (a == "--version") {
+        write_all(1, std::string("tarnvox-protos ") + TARNVOX_VERSION + "\n");
+        return 0;
+    }
+    if (a == "--strlen-char1") {
+        R.strlen_char1 = true;
+        return -1;
+    }
+    if (a == "--integer-8") {
+        R.integer8 = true;
+        return -1;
+    }
+    std::string value;
+    std::string opt = a;
+    if (starts(a, 0, "--only=")) {
+        opt = "--only";
+        value = a.substr(7);
+    } else if (a == "--only" || a == "-o" || a == "-s" || a == "-i" || a == "-I") {
+        if (i + 1 >= argc || argv[i + 1][0] == '\0')
+            return usage_error(a + " needs a value");
+        value = argv[++i];
+    } else if (starts(a, 0, "-I") && a.size() > 2) {
+        opt = "-I";
+        value = a.substr(2);
+    } else {
+        return usage_error("unknown option " + a);
+    }
+    return set_option(opt, value);
+}
+
 // Reads the command line into the run state and `inputs`. Returns -1 to go
 // on, or the status to end with (--help, --version, a wrong command line).
+// The options are read in order, so the first wrong one is the one told.
 int read_command_line(int argc, char **argv, std::vector<std::string> &inputs)
 {
     bool options = true;
@@ -2192,57 +2267,9 @@ int read_command_line(int argc, char **argv, std::vector<std::string> &inputs)
             inputs.push_back(a);
             continue;
         }
-        if (a == "--help") {
-            write_all(1, usage_text);
-            return 0;
-        }
-        if (a == "--version") {
-            write_all(1, std::string("tarnvox-protos ") + TARNVOX_VERSION + "\n");
-            return 0;
-        }
-        if (a == "--strlen-char1") {
-            R.strlen_char1 = true;
-            continue;
-        }
-        if (a == "--integer-8") {
-            R.integer8 = true;
-            continue;
-        }
-        std::string value;
-        std::string opt = a;
-        if (starts(a, 0, "--only=")) {
-            opt = "--only";
-            value = a.substr(7);
-        } else if (a == "--only" || a == "-o" || a == "-s" || a == "-i" || a == "-I") {
-            if (i + 1 >= argc || argv[i + 1][0] == '\0')
-                return usage_error(a + " needs a value");
-            value = argv[++i];
-        } else if (starts(a, 0, "-I") && a.size() > 2) {
-            opt = "-I";
-            value = a.substr(2);
-        } else {
-            return usage_error("unknown option " + a);
-        }
-        if (opt == "-o")
-            R.out_file = value;
-        else if (opt == "-s")
-            R.shim_file = value;
-        else if (opt == "-i")
-            R.iface_file = value;
-        else if (opt == "-I")
-            R.include_dirs.push_back(value);
-        else {
-            size_t b = 0;
-            while (b <= value.size()) {
-                size_t c = value.find(',', b);
-                if (c == std::string::npos)
-                    c = value.size();
-                if (c == b)
-                    return usage_error("--only needs names separated by commas");
-                R.only.push_back(upper(value.substr(b, c - b)));
-                b = c + 1;
-            }
-        }
+        int status = read_option(argc, argv, i);
+        if (status >= 0)
+            return status;
     }
     if (inputs.empty())
         return usage_error("no Fortran source named");
