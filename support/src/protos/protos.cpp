@@ -168,6 +168,7 @@ const int MAX_INCLUDE_DEPTH = 32;
 // ---------------------------------------------------------------------
 // Messages
 
+// Writes a line to standard error whole, as the run's messages go.
 void put_err(const std::string &s)
 {
     std::string t = s + "\n";
@@ -192,6 +193,7 @@ void error_at(int file, int line, const std::string &msg)
     R.file_failed = true;
 }
 
+// The text with its ASCII letters in lower case, as C names are written.
 std::string lower(std::string s)
 {
     for (char &c : s)
@@ -200,6 +202,7 @@ std::string lower(std::string s)
     return s;
 }
 
+// The text with its ASCII letters in upper case, as names are compared.
 std::string upper(std::string s)
 {
     for (char &c : s)
@@ -212,10 +215,12 @@ std::string upper(std::string s)
 // Statement text: blanks removed and letters in upper case outside
 // character constants, which are kept as written with their quotes.
 
+// Classes of the characters of Fortran names.
 bool is_alpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_name_char(char c) { return is_alpha(c) || is_digit(c) || c == '_' || c == '$'; }
 
+// Whether the text at pos begins with word.
 bool starts(const std::string &s, size_t pos, const char *word)
 {
     size_t n = strlen(word);
@@ -505,6 +510,7 @@ bool read_type(const std::string &s, size_t &pos, TypeSpec &t, bool paren_kind, 
 // ---------------------------------------------------------------------
 // Declarations
 
+// What the unit being read knows of a name, made on first use.
 Decl &decl_of(const std::string &name) { return R.unit.decls[name]; }
 
 // Whether the dimension list (text inside the parentheses) is assumed-shape
@@ -935,6 +941,7 @@ bool is_unit_end(const std::string &s)
     return false;
 }
 
+// The word for a kind of unit, as messages name it.
 const char *unit_word(UnitKind k)
 {
     switch (k) {
@@ -947,6 +954,8 @@ const char *unit_word(UnitKind k)
     }
 }
 
+// Marks a routine's arguments (not its alternate returns) as dummies of
+// the unit, whose references are then looked for.
 void mark_dummies(const std::vector<std::string> &args)
 {
     for (const std::string &a : args)
@@ -2039,6 +2048,7 @@ void write_outputs(Outputs &o)
 // ---------------------------------------------------------------------
 // Writing files whole
 
+// Writes data whole to fd; false with errno set when it cannot.
 bool write_all(int fd, const std::string &data)
 {
     const char *p = data.data();
@@ -2065,6 +2075,8 @@ struct Pending {
     bool direct = false;
 };
 
+// Writes one output's data to its temporary (or to a device or pipe
+// itself); false, with the message told, when it cannot.
 bool prepare(const std::string &target, const std::string &data, Pending &p)
 {
     p.target = target;
@@ -2152,6 +2164,7 @@ const char usage_text[] =
     "Exit status: 0; 1 for an error in a source or a file that cannot be\n"
     "written (no output is then written); 2 for a wrong command line.\n";
 
+// Tells a wrong command line and returns its status, 2.
 int usage_error(const std::string &msg)
 {
     put_err("tarnvox-protos: " + msg);
@@ -2315,6 +2328,9 @@ bool write_files(const Outputs &o)
     return ok;
 }
 
+// One run on the run state: the command line, reading every source, the
+// --only check, then the outputs, which are written only when all of it
+// succeeded. Returns the exit status.
 int run(int argc, char **argv)
 {
     std::vector<std::string> inputs;
@@ -2359,6 +2375,8 @@ int run(int argc, char **argv)
 
 } // namespace
 
+// Resets the run state before and after the run, so that one process can
+// run many times.
 int protos_main(int argc, char **argv)
 {
     fill_closed_std_fds();
