@@ -542,6 +542,61 @@ void set_array(Decl &d, const std::string &dims)
         d.bad_attr = "assumed-shape";
 }
 
+// Reads an entity's dimensions, (dims) at pos, into dims; false when the
+// parentheses do not close.
+bool read_entity_dims(const std::string &s, size_t &pos, std::string &dims, bool &has_dims)
+{
+    size_t e = skip_parens(s, pos);
+    if (e == std::string::npos)
+        return false;
+    dims = s.substr(pos + 1, e - pos - 2);
+    has_dims = true;
+    pos = e;
+    return true;
+}
+
+// Steps over initial values, /.../ at pos, an extension of type
+// statements; false when they do not close.
+bool skip_initial_values(const std::string &s, size_t &pos)
+{
+    size_t i = pos + 1;
+    while (i < s.size() && s[i] != '/') {
+        if (s[i] == '\'' || s[i] == '"') {
+            i = skip_string(s, i);
+            if (i == std::string::npos)
+                return false;
+        } else if (s[i] == '(') {
+            i = skip_parens(s, i);
+            if (i == std::string::npos)
+                return false;
+        } else {
+            i++;
+        }
+    }
+    if (i >= s.size())
+        return false;
+    pos = i + 1;
+    return true;
+}
+
+// Steps over an initialization after '::', = at pos, which runs to the
+// next top-level comma; false when a constant or parenthesis does not close.
+bool skip_initialization(const std::string &s, size_t &pos)
+{
+    size_t i = pos + 1;
+    while (i < s.size() && s[i] != ',') {
+        if (s[i] == '\'' || s[i] == '"' || s[i] == '(') {
+            i = s[i] == '(' ? skip_parens(s, i) : skip_string(s, i);
+            if (i == std::string::npos)
+                return false;
+        } else {
+            i++;
+        }
+    }
+    pos = i;
+    return true;
+}
+
 // Reads the entity list of a type statement (or, with type null, of a
 // DIMENSION statement) at pos: name [(dims)] [*len] [(dims)] [/data/]
 // [= init], separated by commas. Returns false when it cannot be read.
@@ -559,77 +614,22 @@ bool read_entities(const std::string &s, size_t pos, const TypeSpec *type, bool 
         TypeSpec t;
         if (type)
             t = *type;
-        auto read_dims = [&]() -> bool {
-            size_t e = skip_parens(s, pos);
-            if (e == std::string::npos)
-                return false;
-            dims = s.substr(pos + 1, e - pos - 2);
-            has_dims = true;
-            pos = e;
-            return true;
-        };
-        if (pos < s.size() && s[pos] == '(' && !read_dims())
+        if (pos < s.size() && s[pos] == '(' && !read_entity_dims(s, pos, dims, has_dims))
             return false;
         if (type && pos < s.size() && s[pos] == '*') {
             pos++;
-            if (t.base == T_CHARACTER) {
-                size_t b = pos;
-                if (pos < s.size() && s[pos] == '(') {
-                    size_t e = skip_parens(s, pos);
-                    if (e == std::string::npos)
-                        return false;
-                    pos = e;
-                } else {
-                    int n;
-                    if (!read_number(s, pos, n))
-                        return false;
-                }
-                t.clen = char_length_class(s.substr(b, pos - b));
-            } else {
-                int n;
-                if (!read_number(s, pos, n))
-                    return false;
-                set_kind(t, n);
-            }
-            if (!has_dims && pos < s.size() && s[pos] == '(' && !read_dims())
+            if (!read_star_size(s, pos, t))
+                return false;
+            if (!has_dims && pos < s.size() && s[pos] == '(' &&
+                !read_entity_dims(s, pos, dims, has_dims))
                 return false;
         }
         if (!type && !has_dims)
             return false;  // DIMENSION needs the dimensions
-        if (pos < s.size() && s[pos] == '/') {
-            // Initial values, an extension of type statements: /.../
-            size_t i = pos + 1;
-            while (i < s.size() && s[i] != '/') {
-                if (s[i] == '\'' || s[i] == '"') {
-                    i = skip_string(s, i);
-                    if (i == std::string::npos)
-                        return false;
-                } else if (s[i] == '(') {
-                    i = skip_parens(s, i);
-                    if (i == std::string::npos)
-                        return false;
-                } else {
-                    i++;
-                }
-            }
-            if (i >= s.size())
-                return false;
-            pos = i + 1;
-        }
-        if (dcolon && pos < s.size() && s[pos] == '=') {
-            // An initialization after '::' runs to the next top-level comma.
-            size_t i = pos + 1;
-            while (i < s.size() && s[i] != ',') {
-                if (s[i] == '\'' || s[i] == '"' || s[i] == '(') {
-                    i = s[i] == '(' ? skip_parens(s, i) : skip_string(s, i);
-                    if (i == std::string::npos)
-                        return false;
-                } else {
-                    i++;
-                }
-            }
-            pos = i;
-        }
+        if (pos < s.size() && s[pos] == '/' && !skip_initial_values(s, pos))
+            return false;
+        if (dcolon && pos < s.size() && s[pos] == '=' && !skip_initialization(s, pos))
+            return false;
         if (type) {
             d.typed = true;
             d.type = t;
