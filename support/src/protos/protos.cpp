@@ -2075,6 +2075,26 @@ struct Pending {
     bool direct = false;
 };
 
+// Writes an output to a device or pipe (path, named target in messages)
+// as it is; false, with the message told, when it cannot.
+bool write_direct(const std::string &target, const std::string &path, const std::string &data)
+{
+    int fd = open(path.c_str(), O_WRONLY | O_TRUNC);
+    if (fd < 0) {
+        put_err("tarnvox-protos: " + target + ": cannot write: " + strerror(errno));
+        return false;
+    }
+    bool ok = write_all(fd, data);
+    int e = errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        e = errno;
+    }
+    if (!ok)
+        put_err("tarnvox-protos: " + target + ": cannot write: " + strerror(e));
+    return ok;
+}
+
 // Writes one output's data to its temporary (or to a device or pipe
 // itself); false, with the message told, when it cannot.
 bool prepare(const std::string &target, const std::string &data, Pending &p)
@@ -2092,20 +2112,7 @@ bool prepare(const std::string &target, const std::string &data, Pending &p)
     if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         // A device or a pipe is written as it is, never replaced.
         p.direct = true;
-        int fd = open(path.c_str(), O_WRONLY | O_TRUNC);
-        if (fd < 0) {
-            put_err("tarnvox-protos: " + target + ": cannot write: " + strerror(errno));
-            return false;
-        }
-        bool ok = write_all(fd, data);
-        int e = errno;
-        if (close(fd) != 0 && ok) {
-            ok = false;
-            e = errno;
-        }
-        if (!ok)
-            put_err("tarnvox-protos: " + target + ": cannot write: " + strerror(e));
-        return ok;
+        return write_direct(target, path, data);
     }
     size_t sl = path.rfind('/');
     std::string dir = sl == std::string::npos ? "" : path.substr(0, sl + 1);
