@@ -215,9 +215,11 @@ std::string upper(std::string s)
 // Statement text: blanks removed and letters in upper case outside
 // character constants, which are kept as written with their quotes.
 
-// Classes of the characters of Fortran names.
+// Whether c is an ASCII letter, which a Fortran name starts with.
 bool is_alpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+// Whether c is a decimal digit.
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
+// Whether c may stand in a Fortran name after its first letter.
 bool is_name_char(char c) { return is_alpha(c) || is_digit(c) || c == '_' || c == '$'; }
 
 // Whether the text at pos begins with word.
