@@ -168,6 +168,7 @@ const int MAX_INCLUDE_DEPTH = 32;
 // ---------------------------------------------------------------------
 // Messages
 
+// Writes a line to standard error whole, as the run's messages go.
 void put_err(const std::string &s)
 {
     std::string t = s + "\n";
@@ -192,6 +193,7 @@ void error_at(int file, int line, const std::string &msg)
     R.file_failed = true;
 }
 
+// The text with its ASCII letters in lower case, as C names are written.
 std::string lower(std::string s)
 {
     for (char &c : s)
@@ -200,6 +202,7 @@ std::string lower(std::string s)
     return s;
 }
 
+// The text with its ASCII letters in upper case, as names are compared.
 std::string upper(std::string s)
 {
     for (char &c : s)
@@ -212,10 +215,14 @@ std::string upper(std::string s)
 // Statement text: blanks removed and letters in upper case outside
 // character constants, which are kept as written with their quotes.
 
+// Whether c is an ASCII letter, which a Fortran name starts with.
 bool is_alpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+// Whether c is a decimal digit.
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
+// Whether c may stand in a Fortran name after its first letter.
 bool is_name_char(char c) { return is_alpha(c) || is_digit(c) || c == '_' || c == '$'; }
 
+// Whether the text at pos begins with word.
 bool starts(const std::string &s, size_t pos, const char *word)
 {
     size_t n = strlen(word);
@@ -239,18 +246,25 @@ size_t skip_string(const std::string &s, size_t pos)
     return std::string::npos;
 }
 
+// Moves i past every character constant that opens at it, so that a scan
+// of a statement sees only the statement's own text; false at the end of
+// the statement or in a constant that is never closed.
+bool skip_strings(const std::string &s, size_t &i)
+{
+    while (i < s.size() && (s[i] == '\'' || s[i] == '"')) {
+        i = skip_string(s, i);
+        if (i == std::string::npos)
+            return false;
+    }
+    return i < s.size();
+}
+
 // The position just past the ')' that closes the '(' at pos, or npos.
 size_t skip_parens(const std::string &s, size_t pos)
 {
     int depth = 0;
-    for (size_t i = pos; i < s.size();) {
+    for (size_t i = pos; skip_strings(s, i);) {
         char c = s[i];
-        if (c == '\'' || c == '"') {
-            i = skip_string(s, i);
-            if (i == std::string::npos)
-                return i;
-            continue;
-        }
         if (c == '(')
             depth++;
         else if (c == ')' && --depth == 0)
@@ -266,14 +280,8 @@ void top_level(const std::string &s, bool &eq, bool &dcolon)
 {
     eq = dcolon = false;
     int depth = 0;
-    for (size_t i = 0; i < s.size();) {
+    for (size_t i = 0; skip_strings(s, i);) {
         char c = s[i];
-        if (c == '\'' || c == '"') {
-            i = skip_string(s, i);
-            if (i == std::string::npos)
-                return;
-            continue;
-        }
         if (c == '(')
             depth++;
         else if (c == ')')
@@ -405,6 +413,55 @@ bool read_kind_selector(const std::string &s, size_t &pos, TypeSpec &t)
     return true;
 }
 
+// Reads TYPE(name) or CLASS(name) at pos, a derived type with no mapping;
+// `bad` is set when its parentheses do not close.
+void read_derived_type(const std::string &s, size_t &pos, TypeSpec &t, bool &bad)
+{
+    pos = s.find('(', pos);
+    size_t e = skip_parens(s, pos);
+    if (e == std::string::npos) {
+        bad = true;
+        return;
+    }
+    t.base = T_OTHER;
+    t.kind = -1;
+    t.spell = "TYPE" + s.substr(pos, e - pos);
+    pos = e;
+}
+
+// Reads the length of a CHARACTER after its '*': (len) or a number. False
+// when neither can be read.
+bool read_char_length(const std::string &s, size_t &pos, TypeSpec &t)
+{
+    if (pos < s.size() && s[pos] == '(') {
+        size_t e = skip_parens(s, pos);
+        if (e == std::string::npos)
+            return false;
+        t.clen = char_length_class(s.substr(pos, e - pos));
+        pos = e;
+        return true;
+    }
+    size_t b = pos;
+    int n;
+    if (!read_number(s, pos, n))
+        return false;
+    t.clen = char_length_class(s.substr(b, pos - b));
+    return true;
+}
+
+// Reads what follows a '*' after a type keyword: a CHARACTER's length or
+// another type's kind in bytes. False when it cannot be read.
+bool read_star_size(const std::string &s, size_t &pos, TypeSpec &t)
+{
+    if (t.base == T_CHARACTER)
+        return read_char_length(s, pos, t);
+    int n;
+    if (!read_number(s, pos, n))
+        return false;
+    set_kind(t, n);
+    return true;
+}
+
 // Reads the type keyword at pos with a '*' length or kind after it, and
 // with paren_kind a kind selector in parentheses. Returns false when no
 // type keyword stands at pos; `bad` is set when one does but what follows
@@ -426,16 +483,7 @@ bool read_type(const std::string &s, size_t &pos, TypeSpec &t, bool paren_kind, 
     bad = false;
     t = TypeSpec();
     if (starts(s, pos, "TYPE(") || starts(s, pos, "CLASS(")) {
-        pos = s.find('(', pos);
-        size_t e = skip_parens(s, pos);
-        if (e == std::string::npos) {
-            bad = true;
-            return true;
-        }
-        t.base = T_OTHER;
-        t.kind = -1;
-        t.spell = "TYPE" + s.substr(pos, e - pos);
-        pos = e;
+        read_derived_type(s, pos, t, bad);
         return true;
     }
     const Word *w = nullptr;
@@ -452,32 +500,8 @@ bool read_type(const std::string &s, size_t &pos, TypeSpec &t, bool paren_kind, 
     t.spell = w->base == T_BYTE ? "BYTE" : spell_of(w->base, w->dbl ? 0 : w->kind, w->dbl);
     if (pos < s.size() && s[pos] == '*' && !w->dbl) {
         pos++;
-        if (t.base == T_CHARACTER) {
-            if (pos < s.size() && s[pos] == '(') {
-                size_t e = skip_parens(s, pos);
-                if (e == std::string::npos) {
-                    bad = true;
-                    return true;
-                }
-                t.clen = char_length_class(s.substr(pos, e - pos));
-                pos = e;
-            } else {
-                size_t b = pos;
-                int n;
-                if (!read_number(s, pos, n)) {
-                    bad = true;
-                    return true;
-                }
-                t.clen = char_length_class(s.substr(b, pos - b));
-            }
-        } else {
-            int n;
-            if (!read_number(s, pos, n)) {
-                bad = true;
-                return true;
-            }
-            set_kind(t, n);
-        }
+        if (!read_star_size(s, pos, t))
+            bad = true;
     } else if (paren_kind && pos < s.size() && s[pos] == '(' && !w->dbl) {
         if (!read_kind_selector(s, pos, t))
             bad = true;
@@ -488,6 +512,7 @@ bool read_type(const std::string &s, size_t &pos, TypeSpec &t, bool paren_kind, 
 // ---------------------------------------------------------------------
 // Declarations
 
+// What the unit being read knows of a name, made on first use.
 Decl &decl_of(const std::string &name) { return R.unit.decls[name]; }
 
 // Whether the dimension list (text inside the parentheses) is assumed-shape
@@ -519,6 +544,61 @@ void set_array(Decl &d, const std::string &dims)
         d.bad_attr = "assumed-shape";
 }
 
+// Reads an entity's dimensions, (dims) at pos, into dims; false when the
+// parentheses do not close.
+bool read_entity_dims(const std::string &s, size_t &pos, std::string &dims, bool &has_dims)
+{
+    size_t e = skip_parens(s, pos);
+    if (e == std::string::npos)
+        return false;
+    dims = s.substr(pos + 1, e - pos - 2);
+    has_dims = true;
+    pos = e;
+    return true;
+}
+
+// Steps over initial values, /.../ at pos, an extension of type
+// statements; false when they do not close.
+bool skip_initial_values(const std::string &s, size_t &pos)
+{
+    size_t i = pos + 1;
+    while (i < s.size() && s[i] != '/') {
+        if (s[i] == '\'' || s[i] == '"') {
+            i = skip_string(s, i);
+            if (i == std::string::npos)
+                return false;
+        } else if (s[i] == '(') {
+            i = skip_parens(s, i);
+            if (i == std::string::npos)
+                return false;
+        } else {
+            i++;
+        }
+    }
+    if (i >= s.size())
+        return false;
+    pos = i + 1;
+    return true;
+}
+
+// Steps over an initialization after '::', = at pos, which runs to the
+// next top-level comma; false when a constant or parenthesis does not close.
+bool skip_initialization(const std::string &s, size_t &pos)
+{
+    size_t i = pos + 1;
+    while (i < s.size() && s[i] != ',') {
+        if (s[i] == '\'' || s[i] == '"' || s[i] == '(') {
+            i = s[i] == '(' ? skip_parens(s, i) : skip_string(s, i);
+            if (i == std::string::npos)
+                return false;
+        } else {
+            i++;
+        }
+    }
+    pos = i;
+    return true;
+}
+
 // Reads the entity list of a type statement (or, with type null, of a
 // DIMENSION statement) at pos: name [(dims)] [*len] [(dims)] [/data/]
 // [= init], separated by commas. Returns false when it cannot be read.
@@ -536,77 +616,22 @@ bool read_entities(const std::string &s, size_t pos, const TypeSpec *type, bool 
         TypeSpec t;
         if (type)
             t = *type;
-        auto read_dims = [&]() -> bool {
-            size_t e = skip_parens(s, pos);
-            if (e == std::string::npos)
-                return false;
-            dims = s.substr(pos + 1, e - pos - 2);
-            has_dims = true;
-            pos = e;
-            return true;
-        };
-        if (pos < s.size() && s[pos] == '(' && !read_dims())
+        if (pos < s.size() && s[pos] == '(' && !read_entity_dims(s, pos, dims, has_dims))
             return false;
         if (type && pos < s.size() && s[pos] == '*') {
             pos++;
-            if (t.base == T_CHARACTER) {
-                size_t b = pos;
-                if (pos < s.size() && s[pos] == '(') {
-                    size_t e = skip_parens(s, pos);
-                    if (e == std::string::npos)
-                        return false;
-                    pos = e;
-                } else {
-                    int n;
-                    if (!read_number(s, pos, n))
-                        return false;
-                }
-                t.clen = char_length_class(s.substr(b, pos - b));
-            } else {
-                int n;
-                if (!read_number(s, pos, n))
-                    return false;
-                set_kind(t, n);
-            }
-            if (!has_dims && pos < s.size() && s[pos] == '(' && !read_dims())
+            if (!read_star_size(s, pos, t))
+                return false;
+            if (!has_dims && pos < s.size() && s[pos] == '(' &&
+                !read_entity_dims(s, pos, dims, has_dims))
                 return false;
         }
         if (!type && !has_dims)
             return false;  // DIMENSION needs the dimensions
-        if (pos < s.size() && s[pos] == '/') {
-            // Initial values, an extension of type statements: /.../
-            size_t i = pos + 1;
-            while (i < s.size() && s[i] != '/') {
-                if (s[i] == '\'' || s[i] == '"') {
-                    i = skip_string(s, i);
-                    if (i == std::string::npos)
-                        return false;
-                } else if (s[i] == '(') {
-                    i = skip_parens(s, i);
-                    if (i == std::string::npos)
-                        return false;
-                } else {
-                    i++;
-                }
-            }
-            if (i >= s.size())
-                return false;
-            pos = i + 1;
-        }
-        if (dcolon && pos < s.size() && s[pos] == '=') {
-            // An initialization after '::' runs to the next top-level comma.
-            size_t i = pos + 1;
-            while (i < s.size() && s[i] != ',') {
-                if (s[i] == '\'' || s[i] == '"' || s[i] == '(') {
-                    i = s[i] == '(' ? skip_parens(s, i) : skip_string(s, i);
-                    if (i == std::string::npos)
-                        return false;
-                } else {
-                    i++;
-                }
-            }
-            pos = i;
-        }
+        if (pos < s.size() && s[pos] == '/' && !skip_initial_values(s, pos))
+            return false;
+        if (dcolon && pos < s.size() && s[pos] == '=' && !skip_initialization(s, pos))
+            return false;
         if (type) {
             d.typed = true;
             d.type = t;
@@ -790,36 +815,39 @@ struct Header {
     std::vector<std::string> args;
 };
 
-// A unit's first statement: [prefixes] SUBROUTINE name [(args)],
-// [prefixes] [type] FUNCTION name (args) [RESULT(r)], PROGRAM name,
-// BLOCK DATA [name], MODULE name. With typed_ok false a type before
-// FUNCTION is not looked for (inside a unit that is a type statement).
-HeaderResult read_header(const std::string &s, Header &h, bool typed_ok)
+// PROGRAM name, BLOCK DATA [name] or MODULE name: true when the statement
+// starts with one of these keywords, with r whether the rest reads.
+bool read_other_header(const std::string &s, Header &h, HeaderResult &r)
 {
     size_t pos = 0;
     if (starts(s, 0, "PROGRAM")) {
         pos = 7;
-        if (!read_name(s, pos, h.name) || pos != s.size())
-            return H_NOT;
-        h.kind = U_PROGRAM;
-        return H_OK;
+        r = !read_name(s, pos, h.name) || pos != s.size() ? H_NOT : H_OK;
+        h.kind = r == H_OK ? U_PROGRAM : h.kind;
+        return true;
     }
     if (starts(s, 0, "BLOCKDATA")) {
         pos = 9;
-        if (pos < s.size() && (!read_name(s, pos, h.name) || pos != s.size()))
-            return H_NOT;
-        h.kind = U_BLOCKDATA;
-        return H_OK;
+        r = pos < s.size() && (!read_name(s, pos, h.name) || pos != s.size()) ? H_NOT : H_OK;
+        h.kind = r == H_OK ? U_BLOCKDATA : h.kind;
+        return true;
     }
     if (starts(s, 0, "MODULE") && !starts(s, 0, "MODULEPROCEDURE")) {
         pos = 6;
-        if (!read_name(s, pos, h.name) || pos != s.size())
-            return H_NOT;
-        h.kind = U_MODULE;
-        return H_OK;
+        r = !read_name(s, pos, h.name) || pos != s.size() ? H_NOT : H_OK;
+        h.kind = r == H_OK ? U_MODULE : h.kind;
+        return true;
     }
-    // Prefixes (RECURSIVE, PURE, ...) and, before FUNCTION, a type.
-    bool prefixed = false;
+    return false;
+}
+
+// Reads the prefixes (RECURSIVE, PURE, ...) before SUBROUTINE or FUNCTION
+// and, with typed_ok, a type among them, which a prefix or FUNCTION must
+// follow; returns the position after them, prefixed whether any was read.
+size_t read_prefixes(const std::string &s, Header &h, bool typed_ok, bool &prefixed)
+{
+    size_t pos = 0;
+    prefixed = false;
     for (;;) {
         static const char *const prefixes[] = {"RECURSIVE", "PURE", "ELEMENTAL", "IMPURE"};
         bool any = false;
@@ -843,8 +871,50 @@ HeaderResult read_header(const std::string &s, Header &h, bool typed_ok)
             }
         }
         if (!any)
-            break;
+            return pos;
     }
+}
+
+// Reads RESULT(r) at pos into h.result; false when it is not well formed.
+bool read_result_name(const std::string &s, size_t &pos, Header &h)
+{
+    pos += 7;
+    if (!read_name(s, pos, h.result) || pos >= s.size() || s[pos] != ')')
+        return false;
+    pos++;
+    return true;
+}
+
+// Reads what follows a routine's name: (args), then for a function
+// RESULT(r), BIND(...), and RESULT(r) again when it comes after BIND.
+HeaderResult read_header_tail(const std::string &s, size_t pos, Header &h, bool fn)
+{
+    if (!read_dummies(s, pos, h.args))
+        return H_BAD;
+    if (fn && starts(s, pos, "RESULT(") && !read_result_name(s, pos, h))
+        return H_BAD;
+    if (starts(s, pos, "BIND(")) {
+        size_t e = skip_parens(s, pos + 4);
+        if (e == std::string::npos)
+            return H_BAD;
+        pos = e;
+    }
+    if (fn && h.result.empty() && starts(s, pos, "RESULT(") && !read_result_name(s, pos, h))
+        return H_BAD;
+    return pos == s.size() ? H_OK : H_BAD;
+}
+
+// A unit's first statement: [prefixes] SUBROUTINE name [(args)],
+// [prefixes] [type] FUNCTION name (args) [RESULT(r)], PROGRAM name,
+// BLOCK DATA [name], MODULE name. With typed_ok false a type before
+// FUNCTION is not looked for (inside a unit that is a type statement).
+HeaderResult read_header(const std::string &s, Header &h, bool typed_ok)
+{
+    HeaderResult r;
+    if (read_other_header(s, h, r))
+        return r;
+    bool prefixed;
+    size_t pos = read_prefixes(s, h, typed_ok, prefixed);
     bool sub = starts(s, pos, "SUBROUTINE");
     bool fn = !sub && starts(s, pos, "FUNCTION");
     if (!sub && !fn)
@@ -857,27 +927,7 @@ HeaderResult read_header(const std::string &s, Header &h, bool typed_ok)
         return H_BAD;
     if (sub && pos == s.size())
         return H_OK;
-    if (!read_dummies(s, pos, h.args))
-        return H_BAD;
-    if (fn && starts(s, pos, "RESULT(")) {
-        pos += 7;
-        if (!read_name(s, pos, h.result) || pos >= s.size() || s[pos] != ')')
-            return H_BAD;
-        pos++;
-    }
-    if (starts(s, pos, "BIND(")) {
-        size_t e = skip_parens(s, pos + 4);
-        if (e == std::string::npos)
-            return H_BAD;
-        pos = e;
-    }
-    if (fn && h.result.empty() && starts(s, pos, "RESULT(")) {
-        pos += 7;
-        if (!read_name(s, pos, h.result) || pos >= s.size() || s[pos] != ')')
-            return H_BAD;
-        pos++;
-    }
-    return pos == s.size() ? H_OK : H_BAD;
+    return read_header_tail(s, pos, h, fn);
 }
 
 // Whether the statement ends a program unit (and not an IF, DO, ...).
@@ -893,6 +943,7 @@ bool is_unit_end(const std::string &s)
     return false;
 }
 
+// The word for a kind of unit, as messages name it.
 const char *unit_word(UnitKind k)
 {
     switch (k) {
@@ -905,6 +956,8 @@ const char *unit_word(UnitKind k)
     }
 }
 
+// Marks a routine's arguments (not its alternate returns) as dummies of
+// the unit, whose references are then looked for.
 void mark_dummies(const std::vector<std::string> &args)
 {
     for (const std::string &a : args)
@@ -1163,14 +1216,8 @@ void note_references(const std::string &s)
                 it->second.called = true;
         }
     }
-    for (size_t i = 1; i < s.size();) {
+    for (size_t i = 1; skip_strings(s, i);) {
         char c = s[i];
-        if (c == '\'' || c == '"') {
-            i = skip_string(s, i);
-            if (i == std::string::npos)
-                return;
-            continue;
-        }
         // A name starts after a character that cannot be part of one (the
         // letters of 1.5D0 follow a digit).
         if (!is_alpha(c) || is_name_char(s[i - 1])) {
@@ -1214,98 +1261,128 @@ bool typedef_start(const std::string &s)
     return read_name(s, pos, name) && pos == s.size();
 }
 
+// ENTRY name [(args)]: another routine of the unit, with its dummies.
+void entry_statement(const std::string &s, int line)
+{
+    Unit &u = R.unit;
+    size_t pos = 5;
+    RawRoutine r;
+    r.line = line;
+    r.function = u.kind == U_FUNC;
+    if (!read_name(s, pos, r.name) ||
+        (pos < s.size() && (!read_dummies(s, pos, r.args) || pos != s.size()))) {
+        error_at(R.cur_file, line, "cannot read this ENTRY statement");
+        return;
+    }
+    mark_dummies(r.args);
+    u.routines.push_back(r);
+}
+
+// Marks the names that a VALUE, POINTER, ALLOCATABLE or RECORD statement
+// (keyword w, its text ending at p) gives with w: the mapping cannot
+// express such an argument.
+void mark_bad_attr(const std::string &s, size_t p, const char *w, int line)
+{
+    if (starts(s, p, "::"))
+        p += 2;
+    std::string name;
+    while (read_name(s, p, name)) {
+        Decl &d = decl_of(name);
+        if (d.bad_attr.empty())
+            d.bad_attr = w;
+        if (!d.line)
+            d.line = line;
+        if (p < s.size() && s[p] == '(') {
+            p = skip_parens(s, p);
+            if (p == std::string::npos)
+                break;
+        }
+        if (p >= s.size() || s[p] != ',')
+            break;
+        p++;
+    }
+}
+
+// The specification statements that say nothing of the routines' types,
+// and those that name arguments the mapping cannot express: true when the
+// statement is one of them.
+bool other_spec_statement(const std::string &s, int line)
+{
+    static const char *const specs[] = {
+        "PARAMETER", "COMMON", "SAVE", "DATA", "EQUIVALENCE", "INTRINSIC", "FORMAT",
+        "NAMELIST", "USE", "INTENT", "OPTIONAL", "AUTOMATIC", "STATIC", "VOLATILE",
+        "IMPORT", "POINTER(",
+    };
+    for (const char *w : specs)
+        if (starts(s, 0, w))
+            return true;
+    // POINTER, VALUE, ALLOCATABLE and RECORD /S/ statements name
+    // arguments that the mapping cannot express.
+    static const char *const bad_stmts[] = {"VALUE", "POINTER", "ALLOCATABLE", "RECORD/"};
+    for (const char *w : bad_stmts)
+        if (starts(s, 0, w)) {
+            size_t p = strlen(w);
+            if (strcmp(w, "RECORD/") == 0) {
+                p = s.find('/', p);
+                p = p == std::string::npos ? s.size() : p + 1;
+                w = "RECORD";
+            }
+            mark_bad_attr(s, p, w, line);
+            return true;
+        }
+    return false;
+}
+
+// A statement of the declaration part (type, DIMENSION, IMPLICIT,
+// EXTERNAL, the start of a derived type, another specification): true
+// when it is one, after reading it.
+bool declaration_statement(const std::string &s, bool eq, bool dcolon, int line)
+{
+    Unit &u = R.unit;
+    size_t pos = 0;
+    TypeSpec t;
+    bool bad;
+    const char *what = nullptr;
+    bool ok = true;
+    if (read_type(s, pos, t, true, bad)) {
+        what = "type statement";
+        ok = !bad && pos < s.size() && read_type_statement(s, pos, t, dcolon, line);
+    } else if (starts(s, 0, "DIMENSION")) {
+        what = "DIMENSION statement";
+        pos = 9;
+        if (starts(s, pos, "::"))
+            pos += 2;
+        ok = read_entities(s, pos, nullptr, false, false, "", false, "", line);
+    } else if (starts(s, 0, "IMPLICIT")) {
+        what = "IMPLICIT statement";
+        ok = read_implicit(s, 8);
+    } else if (starts(s, 0, "EXTERNAL")) {
+        what = "EXTERNAL statement";
+        ok = read_external(s, 8);
+    } else if (u.decl_part && typedef_start(s)) {
+        u.typedef_depth = 1;  // a derived type's definition, to END TYPE
+        return true;
+    } else if (starts(s, 0, "STRUCTURE") && !eq) {
+        u.typedef_depth = 1;
+        return true;
+    } else {
+        return other_spec_statement(s, line);
+    }
+    if (!ok && u.decl_part)
+        error_at(R.cur_file, line, std::string("cannot read this ") + what);
+    return true;
+}
+
 // A statement inside a unit of kind SUBROUTINE or FUNCTION.
 void routine_statement(const std::string &s, bool eq, bool dcolon, int line)
 {
     Unit &u = R.unit;
     if (starts(s, 0, "ENTRY") && !eq) {
-        size_t pos = 5;
-        RawRoutine r;
-        r.line = line;
-        r.function = u.kind == U_FUNC;
-        if (!read_name(s, pos, r.name) ||
-            (pos < s.size() && (!read_dummies(s, pos, r.args) || pos != s.size()))) {
-            error_at(R.cur_file, line, "cannot read this ENTRY statement");
-            return;
-        }
-        mark_dummies(r.args);
-        u.routines.push_back(r);
+        entry_statement(s, line);
         return;
     }
-    if (!eq || dcolon) {
-        size_t pos = 0;
-        TypeSpec t;
-        bool bad;
-        const char *what = nullptr;
-        bool ok = true;
-        if (read_type(s, pos, t, true, bad)) {
-            what = "type statement";
-            ok = !bad && pos < s.size() && read_type_statement(s, pos, t, dcolon, line);
-        } else if (starts(s, 0, "DIMENSION")) {
-            what = "DIMENSION statement";
-            pos = 9;
-            if (starts(s, pos, "::"))
-                pos += 2;
-            ok = read_entities(s, pos, nullptr, false, false, "", false, "", line);
-        } else if (starts(s, 0, "IMPLICIT")) {
-            what = "IMPLICIT statement";
-            ok = read_implicit(s, 8);
-        } else if (starts(s, 0, "EXTERNAL")) {
-            what = "EXTERNAL statement";
-            ok = read_external(s, 8);
-        } else if (u.decl_part && typedef_start(s)) {
-            u.typedef_depth = 1;  // a derived type's definition, to END TYPE
-            return;
-        } else if (starts(s, 0, "STRUCTURE") && !eq) {
-            u.typedef_depth = 1;
-            return;
-        } else {
-            static const char *const specs[] = {
-                "PARAMETER", "COMMON", "SAVE", "DATA", "EQUIVALENCE", "INTRINSIC", "FORMAT",
-                "NAMELIST", "USE", "INTENT", "OPTIONAL", "AUTOMATIC", "STATIC", "VOLATILE",
-                "IMPORT", "POINTER(",
-            };
-            for (const char *w : specs)
-                if (starts(s, 0, w))
-                    return;
-            // POINTER, VALUE, ALLOCATABLE and RECORD /S/ statements name
-            // arguments that the mapping cannot express.
-            static const char *const bad_stmts[] = {"VALUE", "POINTER", "ALLOCATABLE", "RECORD/"};
-            for (const char *w : bad_stmts)
-                if (starts(s, 0, w)) {
-                    size_t p = strlen(w);
-                    if (strcmp(w, "RECORD/") == 0) {
-                        p = s.find('/', p);
-                        p = p == std::string::npos ? s.size() : p + 1;
-                        w = "RECORD";
-                    }
-                    if (starts(s, p, "::"))
-                        p += 2;
-                    std::string name;
-                    while (read_name(s, p, name)) {
-                        Decl &d = decl_of(name);
-                        if (d.bad_attr.empty())
-                            d.bad_attr = w;
-                        if (!d.line)
-                            d.line = line;
-                        if (p < s.size() && s[p] == '(') {
-                            p = skip_parens(s, p);
-                            if (p == std::string::npos)
-                                break;
-                        }
-                        if (p >= s.size() || s[p] != ',')
-                            break;
-                        p++;
-                    }
-                    return;
-                }
-        }
-        if (what) {
-            if (!ok && u.decl_part)
-                error_at(R.cur_file, line, std::string("cannot read this ") + what);
-            return;
-        }
-    }
+    if ((!eq || dcolon) && declaration_statement(s, eq, dcolon, line))
+        return;
     // An executable statement (or a statement function) ends the
     // declaration part.
     u.decl_part = false;
@@ -1557,6 +1634,74 @@ bool slurp(const std::string &path, std::string &data)
     return true;
 }
 
+// Finds a fixed-form line's statement text (after column 6, or after the
+// tab of tab form, to column 72) and whether the line continues the
+// statement before. False when a '!' in the label field makes the line a
+// comment.
+bool line_text(const char *p, size_t len, const char *le, const char *&text,
+               const char *&text_end, bool &cont)
+{
+    // Tab form: label digits, a tab, then a digit for a continuation.
+    bool blank_label = true;
+    size_t i = 0;
+    for (; i < len && i < 6; i++) {
+        char c = p[i];
+        if (c == '\t')
+            break;
+        if (c == '!' && i < 5 && blank_label)
+            return false;  // a comment whose '!' stands in the label field
+        if (c != ' ')
+            blank_label = false;
+    }
+    cont = false;
+    if (i < len && i < 6 && p[i] == '\t') {
+        text = p + i + 1;
+        if (text < le && *text >= '1' && *text <= '9') {
+            cont = true;
+            text++;
+        }
+        text_end = text + 66 < le ? text + 66 : le;
+    } else {
+        cont = len > 5 && p[5] != ' ' && p[5] != '0';
+        text = len > 6 ? p + 6 : le;
+        text_end = len > 72 ? p + 72 : le;
+    }
+    return true;
+}
+
+// Whether a line is blank up to column 72 (form feeds count as blanks),
+// which makes it a comment line.
+bool blank_line(const char *p, const char *text_end)
+{
+    for (const char *q = p; q < text_end; q++)
+        if (*q != ' ' && *q != '\t' && *q != '\f' && *q != '\v')
+            return false;
+    return true;
+}
+
+// Reads one line (p to le, without its end of line) of a fixed-form source:
+// comment lines and preprocessor lines are passed over, the others begin
+// or continue a statement. directive_goes_on carries a preprocessor line's
+// '\' continuation to the next line.
+void read_line(const char *p, const char *le, int line, bool &directive_goes_on)
+{
+    size_t len = (size_t)(le - p);
+    char c0 = len ? p[0] : ' ';
+    // A preprocessor line goes on over the lines that its '\' ends.
+    bool directive = directive_goes_on;
+    directive_goes_on = (directive || c0 == '#') && len && le[-1] == '\\';
+    if (directive || len == 0 || c0 == 'C' || c0 == 'c' || c0 == '*' || c0 == '!' ||
+        c0 == '#')
+        return;
+    const char *text = nullptr, *text_end = nullptr;
+    bool cont = false;
+    if (!line_text(p, len, le, text, text_end, cont) || blank_line(p, text_end))
+        return;
+    if (!cont || !R.stmt_open)
+        begin_statement(line);
+    add_text(text, text_end, line);
+}
+
 // Reads one source (or INCLUDE file) line by line in fixed form.
 void read_source(int file)
 {
@@ -1580,62 +1725,7 @@ void read_source(int file)
         line++;
         if (le > p && le[-1] == '\r')
             le--;
-        size_t len = (size_t)(le - p);
-        char c0 = len ? p[0] : ' ';
-        // A preprocessor line goes on over the lines that its '\' ends.
-        bool directive = directive_goes_on;
-        directive_goes_on = (directive || c0 == '#') && len && le[-1] == '\\';
-        if (directive || len == 0 || c0 == 'C' || c0 == 'c' || c0 == '*' || c0 == '!' ||
-            c0 == '#') {
-            p = next;
-            continue;
-        }
-        // Tab form: label digits, a tab, then a digit for a continuation.
-        const char *text = nullptr, *text_end;
-        bool cont = false, blank_label = true;
-        size_t i = 0;
-        for (; i < len && i < 6; i++) {
-            char c = p[i];
-            if (c == '\t')
-                break;
-            if (c == '!' && i < 5 && blank_label) {
-                len = 0;  // a comment whose '!' stands in the label field
-                break;
-            }
-            if (c != ' ')
-                blank_label = false;
-        }
-        if (len == 0) {
-            p = next;
-            continue;
-        }
-        if (i < len && i < 6 && p[i] == '\t') {
-            text = p + i + 1;
-            if (text < le && *text >= '1' && *text <= '9') {
-                cont = true;
-                text++;
-            }
-            text_end = text + 66 < le ? text + 66 : le;
-        } else {
-            cont = len > 5 && p[5] != ' ' && p[5] != '0';
-            text = len > 6 ? p + 6 : le;
-            text_end = len > 72 ? p + 72 : le;
-        }
-        // A line blank up to column 72 (form feeds count as blanks) is a
-        // comment line.
-        bool blank = true;
-        for (const char *q = p; q < text_end; q++)
-            if (*q != ' ' && *q != '\t' && *q != '\f' && *q != '\v') {
-                blank = false;
-                break;
-            }
-        if (blank) {
-            p = next;
-            continue;
-        }
-        if (!cont || !R.stmt_open)
-            begin_statement(line);
-        add_text(text, text_end, line);
+        read_line(p, le, line, directive_goes_on);
         p = next;
     }
     if (!R.file_failed)
@@ -1960,6 +2050,7 @@ void write_outputs(Outputs &o)
 // ---------------------------------------------------------------------
 // Writing files whole
 
+// Writes data whole to fd; false with errno set when it cannot.
 bool write_all(int fd, const std::string &data)
 {
     const char *p = data.data();
@@ -1986,6 +2077,28 @@ struct Pending {
     bool direct = false;
 };
 
+// Writes an output to a device or pipe (path, named target in messages)
+// as it is; false, with the message told, when it cannot.
+bool write_direct(const std::string &target, const std::string &path, const std::string &data)
+{
+    int fd = open(path.c_str(), O_WRONLY | O_TRUNC);
+    if (fd < 0) {
+        put_err("tarnvox-protos: " + target + ": cannot write: " + strerror(errno));
+        return false;
+    }
+    bool ok = write_all(fd, data);
+    int e = errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        e = errno;
+    }
+    if (!ok)
+        put_err("tarnvox-protos: " + target + ": cannot write: " + strerror(e));
+    return ok;
+}
+
+// Writes one output's data to its temporary (or to a device or pipe
+// itself); false, with the message told, when it cannot.
 bool prepare(const std::string &target, const std::string &data, Pending &p)
 {
     p.target = target;
@@ -2001,20 +2114,7 @@ bool prepare(const std::string &target, const std::string &data, Pending &p)
     if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         // A device or a pipe is written as it is, never replaced.
         p.direct = true;
-        int fd = open(path.c_str(), O_WRONLY | O_TRUNC);
-        if (fd < 0) {
-            put_err("tarnvox-protos: " + target + ": cannot write: " + strerror(errno));
-            return false;
-        }
-        bool ok = write_all(fd, data);
-        int e = errno;
-        if (close(fd) != 0 && ok) {
-            ok = false;
-            e = errno;
-        }
-        if (!ok)
-            put_err("tarnvox-protos: " + target + ": cannot write: " + strerror(e));
-        return ok;
+        return write_direct(target, path, data);
     }
     size_t sl = path.rfind('/');
     std::string dir = sl == std::string::npos ? "" : path.substr(0, sl + 1);
@@ -2073,6 +2173,7 @@ const char usage_text[] =
     "Exit status: 0; 1 for an error in a source or a file that cannot be\n"
     "written (no output is then written); 2 for a wrong command line.\n";
 
+// Tells a wrong command line and returns its status, 2.
 int usage_error(const std::string &msg)
 {
     put_err("tarnvox-protos: " + msg);
@@ -2098,8 +2199,83 @@ std::string summary(const Outputs &o)
     return sum;
 }
 
+// Reads --only's value, names separated by commas, into the run state.
+// Returns -1 to go on, or 2 for an empty name.
+int read_only_names(const std::string &value)
+{
+    size_t b = 0;
+    while (b <= value.size()) {
+        size_t c = value.find(',', b);
+        if (c == std::string::npos)
+            c = value.size();
+        if (c == b)
+            return usage_error("--only needs names separated by commas");
+        R.only.push_back(upper(value.substr(b, c - b)));
+        b = c + 1;
+    }
+    return -1;
+}
+
+// Stores the value of an option that takes one (-o, -s, -i, -I, --only).
+// Returns -1 to go on, or the status to end with.
+int set_option(const std::string &opt, const std::string &value)
+{
+    if (opt == "-o")
+        R.out_file = value;
+    else if (opt == "-s")
+        R.shim_file = value;
+    else if (opt == "-i")
+        R.iface_file = value;
+    else if (opt == "-I")
+        R.include_dirs.push_back(value);
+    else
+        return read_only_names(value);
+    return -1;
+}
+
+// Reads the option argv[i], which may take the next argument as its value
+// (moving i past it). Returns -1 to go on, or the status to end with
+// (--help, --version, a wrong option).
+int read_option(int argc, char **argv, int &i)
+{
+    std::string a = argv[i];
+    if (a == "--help") {
+        write_all(1, usage_text);
+        return 0;
+    }
+    if (a == "--version") {
+        write_all(1, std::string("tarnvox-protos ") + TARNVOX_VERSION + "\n");
+        return 0;
+    }
+    if (a == "--strlen-char1") {
+        R.strlen_char1 = true;
+        return -1;
+    }
+    if (a == "--integer-8") {
+        R.integer8 = true;
+        return -1;
+    }
+    std::string value;
+    std::string opt = a;
+    if (starts(a, 0, "--only=")) {
+        opt = "--only";
+        value = a.substr(7);
+    } else if (a == "--only" || a == "-o" || a == "-s" || a == "-i" || a == "-I") {
+        if (i + 1 >= argc || argv[i + 1][0] == '\0')
+            return usage_error(a + " needs a value");
+        value = argv[++i];
+    } else if (starts(a, 0, "-I") && a.size() > 2) {
+        opt = "-I";
+        value = a.substr(2);
+    } else {
+        return usage_error("unknown option " + a);
+    }
+    return set_option(opt, value);
+}
+
 // Reads the command line into the run state and `inputs`. Returns -1 to go
 // on, or the status to end with (--help, --version, a wrong command line).
+// The options are read in order, so the first wrong one is the one told.
 int read_command_line(int argc, char **argv, std::vector<std::string> &inputs)
 {
     bool options = true;
@@ -2113,57 +2289,9 @@ int read_command_line(int argc, char **argv, std::vector<std::string> &inputs)
             inputs.push_back(a);
             continue;
         }
-        if (a == "--help") {
-            write_all(1, usage_text);
-            return 0;
-        }
-        if (a == "--version") {
-            write_all(1, std::string("tarnvox-protos ") + TARNVOX_VERSION + "\n");
-            return 0;
-        }
-        if (a == "--strlen-char1") {
-            R.strlen_char1 = true;
-            continue;
-        }
-        if (a == "--integer-8") {
-            R.integer8 = true;
-            continue;
-        }
-        std::string value;
-        std::string opt = a;
-        if (starts(a, 0, "--only=")) {
-            opt = "--only";
-            value = a.substr(7);
-        } else if (a == "--only" || a == "-o" || a == "-s" || a == "-i" || a == "-I") {
-            if (i + 1 >= argc || argv[i + 1][0] == '\0')
-                return usage_error(a + " needs a value");
-            value = argv[++i];
-        } else if (starts(a, 0, "-I") && a.size() > 2) {
-            opt = "-I";
-            value = a.substr(2);
-        } else {
-            return usage_error("unknown option " + a);
-        }
-        if (opt == "-o")
-            R.out_file = value;
-        else if (opt == "-s")
-            R.shim_file = value;
-        else if (opt == "-i")
-            R.iface_file = value;
-        else if (opt == "-I")
-            R.include_dirs.push_back(value);
-        else {
-            size_t b = 0;
-            while (b <= value.size()) {
-                size_t c = value.find(',', b);
-                if (c == std::string::npos)
-                    c = value.size();
-                if (c == b)
-                    return usage_error("--only needs names separated by commas");
-                R.only.push_back(upper(value.substr(b, c - b)));
-                b = c + 1;
-            }
-        }
+        int status = read_option(argc, argv, i);
+        if (status >= 0)
+            return status;
     }
     if (inputs.empty())
         return usage_error("no Fortran source named");
@@ -2209,6 +2337,9 @@ bool write_files(const Outputs &o)
     return ok;
 }
 
+// One run on the run state: the command line, reading every source, the
+// --only check, then the outputs, which are written only when all of it
+// succeeded. Returns the exit status.
 int run(int argc, char **argv)
 {
     std::vector<std::string> inputs;
@@ -2253,6 +2384,8 @@ int run(int argc, char **argv)
 
 } // namespace
 
+// Resets the run state before and after the run, so that one process can
+// run many times.
 int protos_main(int argc, char **argv)
 {
     fill_closed_std_fds();
