@@ -35,7 +35,7 @@ namespace {
 // ---------------------------------------------------------------------
 // Vocabulary
 
-// Base types of a type specification.
+// Base types that a type statement names.
 enum Base { T_NONE, T_INTEGER, T_REAL, T_COMPLEX, T_LOGICAL, T_CHARACTER, T_BYTE, T_OTHER };
 
 // A type as declared: the base, the kind in bytes (0 the default kind, -1
@@ -309,7 +309,7 @@ bool read_name(const std::string &s, size_t &pos, std::string &name)
 }
 
 // ---------------------------------------------------------------------
-// Type specifications
+// Type statements
 
 // Reads the digits at pos as a number (at most 9 of them).
 bool read_number(const std::string &s, size_t &pos, int &n)
@@ -1303,10 +1303,10 @@ void mark_bad_attr(const std::string &s, size_t p, const char *w, int line)
     }
 }
 
-// The specification statements that say nothing of the routines' types,
+// The declaration-part statements that say nothing of the routines' types,
 // and those that name arguments the mapping cannot express: true when the
 // statement is one of them.
-bool other_spec_statement(const std::string &s, int line)
+bool other_decl_statement(const std::string &s, int line)
 {
     static const char *const specs[] = {
         "PARAMETER", "COMMON", "SAVE", "DATA", "EQUIVALENCE", "INTRINSIC", "FORMAT",
@@ -1334,7 +1334,7 @@ bool other_spec_statement(const std::string &s, int line)
 }
 
 // A statement of the declaration part (type, DIMENSION, IMPLICIT,
-// EXTERNAL, the start of a derived type, another specification): true
+// EXTERNAL, the start of a derived type, another such statement): true
 // when it is one, after reading it.
 bool declaration_statement(const std::string &s, bool eq, bool dcolon, int line)
 {
@@ -1366,7 +1366,7 @@ bool declaration_statement(const std::string &s, bool eq, bool dcolon, int line)
         u.typedef_depth = 1;
         return true;
     } else {
-        return other_spec_statement(s, line);
+        return other_decl_statement(s, line);
     }
     if (!ok && u.decl_part)
         error_at(R.cur_file, line, std::string("cannot read this ") + what);
