@@ -983,7 +983,7 @@ TEST(Protos, Version)
 }
 
 // A failed write is reported with status 1: to a device that is full, as
-// -o or as standard output.
+// -o or as standard output, also for --help and --version.
 TEST(Protos, WriteFailures)
 {
     harness::TempDir dir;
@@ -1008,6 +1008,16 @@ TEST(Protos, WriteFailures)
     res = harness::run(PROTOS_PATH, r);
     EXPECT_EQ("tarnvox-protos: standard output: cannot write: Bad file descriptor\n", res.err);
     EXPECT_EQ(1, res.status);
+
+    // --help and --version lose nothing silently either.
+    r.out = harness::Out::Path;
+    for (const char *opt : {"--help", "--version"}) {
+        SCOPED_TRACE(opt);
+        r.args = {opt};
+        res = harness::run(PROTOS_PATH, r);
+        EXPECT_EQ("tarnvox-protos: standard output: cannot write: No space left on device\n", res.err);
+        EXPECT_EQ(1, res.status);
+    }
 }
 
 // Runs in one process start from fresh state: options, the open unit and

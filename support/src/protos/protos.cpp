@@ -2070,6 +2070,15 @@ bool write_all(int fd, const std::string &data)
     return true;
 }
 
+// Writes data to standard output, or says why it could not: false then.
+bool write_stdout(const std::string &data)
+{
+    if (write_all(1, data))
+        return true;
+    put_err(std::string("tarnvox-protos: standard output: cannot write: ") + strerror(errno));
+    return false;
+}
+
 // A file to be written whole: a temporary beside it that is renamed over
 // it at the end, or, for a device or pipe, the target itself.
 struct Pending {
@@ -2239,14 +2248,10 @@ int set_option(const std::string &opt, const std::string &value)
 int read_option(int argc, char **argv, int &i)
 {
     std::string a = argv[i];
-    if (a == "--help") {
-        write_all(1, usage_text);
-        return 0;
-    }
-    if (a == "--version") {
-        write_all(1, std::string("tarnvox-protos ") + TARNVOX_VERSION + "\n");
-        return 0;
-    }
+    if (a == "--help")
+        return write_stdout(usage_text) ? 0 : 1;
+    if (a == "--version")
+        return write_stdout(std::string("tarnvox-protos ") + TARNVOX_VERSION + "\n") ? 0 : 1;
     if (a == "--strlen-char1") {
         R.strlen_char1 = true;
         return -1;
@@ -2320,10 +2325,8 @@ bool write_files(const Outputs &o)
         if (ok)
             pend.push_back(p);
     }
-    if (ok && R.out_file.empty() && !write_all(1, o.protos)) {
-        put_err(std::string("tarnvox-protos: standard output: cannot write: ") + strerror(errno));
+    if (ok && R.out_file.empty() && !write_stdout(o.protos))
         ok = false;
-    }
     for (Pending &p : pend) {
         if (p.temp.empty())
             continue;
