@@ -376,6 +376,12 @@ done
 # The command line.
 "$DETECT" --help >"$WORK/help.txt" || fail "tarnvox-detect --help: status $?"
 head -n 1 "$WORK/help.txt" | grep -qx 'Usage: tarnvox-detect \[-o HEADER\]' || fail "tarnvox-detect --help: no usage line"
+# A failed write of --help or --version is no success.
+for opt in --help --version; do
+    status=0
+    "$DETECT" "$opt" >/dev/full 2>/dev/null || status=$?
+    [ "$status" -eq 1 ] || fail "tarnvox-detect $opt >/dev/full: status $status, not 1"
+done
 status=0
 "$DETECT" -x >/dev/null 2>"$WORK/bad.err" || status=$?
 [ "$status" -eq 2 ] || fail "tarnvox-detect -x: status $status, not 2"
