@@ -38,15 +38,21 @@ need_clang() {
     need_pkgs "libclang-rt-$major-dev"
 }
 
-# build DIR [CMAKE ARGS...]: configures and builds the project in DIR;
-# the output of cmake and the compilers is shown only when they fail.
-build() {
-    local dir=$1
-    shift
+# build_from SOURCE DIR [CMAKE ARGS...]: configures and builds the CMake
+# project SOURCE in DIR; the output of cmake and the compilers is shown
+# only when they fail.
+build_from() {
+    local src=$1 dir=$2
+    shift 2
     mkdir -p "$dir"
-    cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >"$dir/configure.log" 2>&1 \
+    cmake -S "$src" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >"$dir/configure.log" 2>&1 \
         || { cat "$dir/configure.log" >&2; return 1; }
     cmake --build "$dir" -j "$JOBS" >"$dir/build.log" 2>&1 || { cat "$dir/build.log" >&2; return 1; }
+}
+
+# build DIR [CMAKE ARGS...]: configures and builds the project in DIR.
+build() {
+    build_from "$ROOT" "$@"
 }
 
 # The running script's name ("test-lapack"): what fail and check report under.
@@ -104,7 +110,5 @@ FUZZ_BUILD=$ROOT/build/fuzz
 
 # build_fuzzers: configures and builds the fuzzers of fuzz/ with clang.
 build_fuzzers() {
-    CC=clang CXX=clang++ cmake -S "$ROOT/fuzz" -B "$FUZZ_BUILD" \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build "$FUZZ_BUILD" -j "$JOBS" >/dev/null
+    CC=clang CXX=clang++ build_from "$ROOT/fuzz" "$FUZZ_BUILD"
 }

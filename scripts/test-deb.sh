@@ -26,8 +26,7 @@ if [ "${CI:-}" = true ] || [ "${TARNVOX_TEST_DEB:-}" = 1 ]; then
 fi
 
 bdir=$ROOT/build/deb
-cmake -S "$ROOT" -B "$bdir" -DCMAKE_BUILD_TYPE=Release -DTARNVOX_TESTS=OFF >/dev/null
-cmake --build "$bdir" -j "$JOBS" >/dev/null
+build "$bdir" -DCMAKE_BUILD_TYPE=Release -DTARNVOX_TESTS=OFF
 rm -f "$bdir"/tarnvox_*.deb
 (cd "$bdir" && cpack -G DEB >"$bdir/cpack.log" 2>&1) || { cat "$bdir/cpack.log"; fail "cpack failed"; }
 version=$(sed -n 's/^project(tarnvox VERSION \([0-9.]*\) .*/\1/p' "$ROOT/CMakeLists.txt")
