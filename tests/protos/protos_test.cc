@@ -676,18 +676,63 @@ TEST(Protos, Shims)
                       "      EXTERNAL FV\n"
                       "      VAL2 = FV(VAL)\n"
                       "      END\n"},
-         {"i.h", iface("void snrmsub_(int *n, float *x, float *val);\n"
+         // A REAL or DOUBLE PRECISION function is declared by its own name
+         // too, before its shim; a COMPLEX one is not.
+         {"i.h", iface("float snrm_(int *n, float *x);\n"
+                       "void snrmsub_(int *n, float *x, float *val);\n"
+                       "double ddot_(int *n, double *x, double *y);\n"
                        "void ddotsub2_(int *n, double *x, double *y, double *val);\n"
                        "void cdotsub_(int *n, float *x, float *val);\n"
                        "void zdotsub_(int *n, double *x, char *t, void *f, double *val, "
                        "size_t t_len);\n"
+                       "double dlng_(double *alpha01, double *alpha02, double *alpha03, "
+                       "double *alpha04, double *alpha05, double *alpha06, double *alpha07, "
+                       "double *alpha08, double *alpha09, double *alpha10, double *alpha11, "
+                       "double *alpha12);\n"
                        "void dlngsub_(double *alpha01, double *alpha02, double *alpha03, "
                        "double *alpha04, double *alpha05, double *alpha06, double *alpha07, "
                        "double *alpha08, double *alpha09, double *alpha10, double *alpha11, "
                        "double *alpha12, double *val);\n"
                        "void ddotsub_(float *a);\n"
+                       "float fv_(float *val);\n"
                        "void fvsub_(float *val, float *val2);\n")}},
     };
+    check(c);
+}
+
+// Without -s a REAL or DOUBLE PRECISION function has no line in the
+// prototypes file, but the interfaces header still declares it (a
+// prototypes file written by hand may wrap it); a COMPLEX one is in neither.
+TEST(Protos, FunctionsWithoutShims)
+{
+    const Case c = {"REAL and DOUBLE PRECISION functions in -i without -s",
+                    {{"a.f", "      REAL FUNCTION SLAM(CMACH)\n"
+                             "      CHARACTER CMACH\n"
+                             "      END\n"
+                             "      DOUBLE PRECISION FUNCTION DNRM(NORM, N, A)\n"
+                             "      CHARACTER*1 NORM\n"
+                             "      INTEGER N\n"
+                             "      DOUBLE PRECISION A(*)\n"
+                             "      END\n"
+                             "      COMPLEX FUNCTION CF(X)\n"
+                             "      COMPLEX X\n"
+                             "      END\n"
+                             "      SUBROUTINE SUB(N)\n"
+                             "      INTEGER N\n"
+                             "      END\n"}},
+                    {"-i", "i.h", "a.f"},
+                    H + "/* slam (a.f:1): REAL function: its shim needs -s */\n"
+                        "/* dnrm (a.f:4): DOUBLE PRECISION function: its shim needs -s */\n"
+                        "/* cf (a.f:9): COMPLEX function: its shim needs -s */\n"
+                        "void sub(F77_INTEGER *n);\n",
+                    "a.f:1: skipped slam: REAL function: its shim needs -s\n"
+                    "a.f:4: skipped dnrm: DOUBLE PRECISION function: its shim needs -s\n"
+                    "a.f:9: skipped cf: COMPLEX function: its shim needs -s\n" +
+                        sum("4 routines in 1 file: 1 written, 3 skipped (3 without -s)"),
+                    0,
+                    {{"i.h", iface("float slam_(char *cmach, size_t cmach_len);\n"
+                                   "double dnrm_(char *norm, int *n, double *a, size_t norm_len);\n"
+                                   "void sub_(int *n);\n")}}};
     check(c);
 }
 

@@ -1815,7 +1815,10 @@ std::string c_prototype(const Routine &r)
 {
     const char *itype = R.integer8 ? "long" : "int";
     const char *types[] = {itype, "float", "double", itype, "char", "float", "double", "void"};
-    std::string s = r.res == R_VOID ? "void" : itype;
+    std::string s = r.res == R_VOID    ? "void"
+                    : r.res != R_SHIM  ? itype
+                    : r.res_double     ? "double"
+                                       : "float";
     s += " " + lower(r.name) + "_(";
     std::unordered_set<std::string> names;
     for (const Arg &a : r.args)
@@ -2030,6 +2033,13 @@ void write_outputs(Outputs &o)
             else
                 name_shim(r, taken, shim, val);
         }
+        // A REAL or DOUBLE PRECISION function is declared by its own name
+        // too, with or without its shim: a prototypes file written by hand
+        // may wrap the function itself (F77_REAL), and its wrappers are
+        // compiled with this header.
+        if (r.res == R_SHIM && !r.res_complex && !r.res_dcomplex &&
+            (r.skip == S_NONE || r.skip == S_SHIM))
+            o.iface += c_prototype(r) + "\n";
         if (r.skip != S_NONE) {
             write_skip(o, r);
         } else if (r.res == R_SHIM) {
