@@ -255,10 +255,12 @@ function(_tarnvox_interfaces_part var source)
     set(step "${CMAKE_COMMAND}" -DTARNVOX_STEP=extract "-DTARNVOX_OUTPUT=${part}" ${fallback}
              -P "${_TARNVOX_INTERFACES_SCRIPT}")
   endif()
+  # _tarnvox_after, set by _tarnvox_gated_wrappers: a target to build
+  # first (the build tool orders a target's dependencies only).
   add_custom_command(OUTPUT "${part}"
     COMMAND ${step} -- "${CMAKE_Fortran_COMPILER}" ${fflags} ${config_flags} -- "${source}"
     DEPENDS "${source}" "${_TARNVOX_INTERFACES_SCRIPT}" "${_TARNVOX_INTERFACES_SH}"
-            ${fallback_depends}
+            ${fallback_depends} ${_tarnvox_after}
     COMMENT "tarnvox: interfaces of ${shown}"
     COMMAND_EXPAND_LISTS
     VERBATIM)
@@ -273,9 +275,17 @@ endfunction()
 # prototype) <output> is a folder of one header <routine>.h per routine,
 # and <files-var> leaves it out. Then the user's <interfaces>.
 # <generated-var> receives the combined files and the combining rule's
-# stamp, which the target must list among its sources.
+# stamp, which the target must list among its sources. With the gate (see
+# _tarnvox_gated_wrappers, which sets them) the caller's variables
+# _tarnvox_all (all prototypes in one more header, beside the per-routine
+# ones), _tarnvox_wrapped (the tarnvox header) and _tarnvox_gate (the
+# gate's stamp) make the combining rule check that every wrapped routine
+# that has a length got its prototype from the gate.
 function(_tarnvox_routine_interfaces files_var generated_var output prototypes fsources user)
   set(routines ${ARGN})
+  set(X_ALL "${_tarnvox_all}")
+  set(X_WRAPPED "${_tarnvox_wrapped}")
+  set(X_GATE "${_tarnvox_gate}")
   set(files "")
   set(generated "")
   if(fsources)
@@ -333,6 +343,15 @@ function(_tarnvox_routine_interfaces files_var generated_var output prototypes f
         set(headers "${output}")
         list(APPEND files "${output}")
       endif()
+      if(X_ALL)
+        list(APPEND args "-DTARNVOX_ALL=${X_ALL}")
+        list(APPEND headers "${X_ALL}")
+      endif()
+      if(X_GATE)
+        list(APPEND args "-DTARNVOX_WRAPPED=${X_WRAPPED}" "-DTARNVOX_GATE=${X_GATE}.names"
+                         "-DTARNVOX_GATE_LOG=${X_GATE}.log" "-DTARNVOX_PROTOTYPES=${prototypes}")
+        list(APPEND depends "${X_WRAPPED}" "${X_GATE}")
+      endif()
       add_custom_command(OUTPUT "${stamp}"
         BYPRODUCTS ${headers}
         COMMAND "${CMAKE_COMMAND}" -DTARNVOX_STEP=combine ${args} "-DTARNVOX_OUTPUT=${output}"
@@ -365,6 +384,242 @@ function(_tarnvox_routine_interfaces files_var generated_var output prototypes f
   set(${files_var} ${files} PARENT_SCOPE)
   set(${generated_var} ${generated} PARENT_SCOPE)
 endfunction()
+
+# ---- The gate: wrappers compiled while the prototypes are extracted.
+# With GNU Fortran the wrappers would wait for the extraction of every
+# source (a compiler run each) before they compile. Instead they compile
+# with the prototypes that tarnvox-protos reads from the same sources in
+# one quick run (the gate), and one more compile, of a source that
+# includes the wrappers renamed and static (it defines nothing), checks
+# them against the compiler's own prototypes once they are extracted:
+# that compile is part of the target, so a disagreement still fails the
+# build, every time. The combining rule fails the build where a wrapped
+# routine with a CHARACTER argument got no prototype from the gate.
+
+# _tarnvox_gate_wanted(<var> <fortran-sources>): whether the wrappers of
+# <fortran-sources> can compile with the gate's prototypes. Not where the
+# project asks for the compiler's (TARNVOX_COMPILE_WITH_FORTRAN_PROTOTYPES),
+# where tarnvox-protos is missing, where a source is in free form (which
+# tarnvox-protos does not read), nor where the Fortran flags change what
+# the types or the columns of the sources mean to the compiler.
+function(_tarnvox_gate_wanted var fsources)
+  set(${var} OFF PARENT_SCOPE)
+  _tarnvox_protos_program(protos)
+  if(TARNVOX_COMPILE_WITH_FORTRAN_PROTOTYPES OR NOT protos)
+    return()
+  endif()
+  foreach(f IN LISTS fsources)
+    get_filename_component(ext "${f}" LAST_EXT)
+    if(NOT ext MATCHES "^\\.(f|F|for|FOR|ftn|FTN|fpp|FPP|f77|F77)$")
+      return()
+    endif()
+  endforeach()
+  set(all "${CMAKE_Fortran_FLAGS}")
+  foreach(config Debug Release RelWithDebInfo MinSizeRel ${CMAKE_CONFIGURATION_TYPES} ${CMAKE_BUILD_TYPE})
+    string(TOUPPER "${config}" upper)
+    string(APPEND all " ${CMAKE_Fortran_FLAGS_${upper}}")
+  endforeach()
+  separate_arguments(all UNIX_COMMAND "${all}")
+  foreach(flag IN LISTS all)
+    if(flag MATCHES "^-f(default-real-|default-double-|real-[0-9]+-real-|integer-4-integer-|fixed-line-length-|free-form|d-lines-)")
+      return()
+    endif()
+  endforeach()
+  set(${var} ON PARENT_SCOPE)
+endfunction()
+
+# _tarnvox_protos_widths(<var>): --integer-8 where the Fortran flags (or a
+# build type's, as a generator expression) hold -fdefault-integer-8.
+function(_tarnvox_protos_widths var)
+  _tarnvox_fortran_flags(fflags config_flags)
+  set(widths "")
+  if("-fdefault-integer-8" IN_LIST fflags)
+    set(widths --integer-8)
+  else()
+    foreach(config Debug Release RelWithDebInfo MinSizeRel ${CMAKE_CONFIGURATION_TYPES} ${CMAKE_BUILD_TYPE})
+      string(TOUPPER "${config}" upper)
+      separate_arguments(flags UNIX_COMMAND "${CMAKE_Fortran_FLAGS_${upper}}")
+      if("-fdefault-integer-8" IN_LIST flags)
+        list(APPEND widths "$<$<CONFIG:${config}>:--integer-8>")
+      endif()
+    endforeach()
+    list(REMOVE_DUPLICATES widths)
+  endif()
+  set(${var} "${widths}" PARENT_SCOPE)
+endfunction()
+
+# _tarnvox_gate_rule(<generated-var> <stamp-var> <output> <fortran-sources>
+#                    <protos-header> [<routine>...]): the rule that writes
+# the gate's header <output> (with <routine>s, a folder of one header per
+# routine) from tarnvox-protos: from its run on <fortran-sources>, or from
+# <protos-header> where a tarnvox-protos rule writes one already. The
+# header is rewritten only when its text changes.
+function(_tarnvox_gate_rule generated_var stamp_var output fsources protos_header)
+  set(routines ${ARGN})
+  set(stamp "${output}.gate.stamp")
+  set(args "")
+  set(depends "")
+  if(protos_header)
+    list(APPEND args "-DTARNVOX_HEADER=${protos_header}")
+    list(APPEND depends "${protos_header}")
+  else()
+    _tarnvox_protos_program(protos)
+    _tarnvox_protos_widths(widths)
+    set(abs "")
+    foreach(f IN LISTS fsources)
+      get_filename_component(f "${f}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+      list(APPEND abs "${f}")
+    endforeach()
+    list(JOIN abs "\n" text)
+    file(WRITE "${output}.sources.new" "${text}\n")
+    configure_file("${output}.sources.new" "${output}.sources" COPYONLY)
+    file(REMOVE "${output}.sources.new")
+    list(APPEND args "-DTARNVOX_PROTOS=${protos}" "-DTARNVOX_SOURCES=${output}.sources"
+                     "-DTARNVOX_WIDTHS=${widths}")
+    list(APPEND depends ${abs} "${output}.sources")
+    if(TARGET tarnvox::tarnvox-protos)
+      list(APPEND depends tarnvox::tarnvox-protos)
+    endif()
+  endif()
+  set(headers "")
+  if(routines)
+    list(JOIN routines "\n" text)
+    file(WRITE "${output}.routines.new" "${text}\n")
+    configure_file("${output}.routines.new" "${output}.routines" COPYONLY)
+    file(REMOVE "${output}.routines.new")
+    list(APPEND args "-DTARNVOX_ROUTINES=${output}.routines")
+    list(APPEND depends "${output}.routines")
+    foreach(r IN LISTS routines)
+      list(APPEND headers "${output}/${r}.h")
+    endforeach()
+  else()
+    set(headers "${output}")
+  endif()
+  get_filename_component(shown "${output}" NAME)
+  add_custom_command(OUTPUT "${stamp}"
+    BYPRODUCTS ${headers} "${stamp}.names" "${stamp}.log"
+    COMMAND "${CMAKE_COMMAND}" -DTARNVOX_STEP=gate ${args} "-DTARNVOX_OUTPUT=${output}"
+            "-DTARNVOX_STAMP=${stamp}" -P "${_TARNVOX_INTERFACES_SCRIPT}"
+    DEPENDS ${depends} "${_TARNVOX_INTERFACES_SCRIPT}"
+    COMMENT "tarnvox: ${shown} from tarnvox-protos"
+    COMMAND_EXPAND_LISTS
+    VERBATIM)
+  set(${generated_var} "${stamp}" ${headers} PARENT_SCOPE)
+  set(${stamp_var} "${stamp}" PARENT_SCOPE)
+endfunction()
+
+# _tarnvox_check_source(<var> <prototypes> <protos> <header> <source> <stem>
+#                       <header-dir> <per-routine>): the rule that writes
+# the checking source of the wrappers of <header> into <var>. Its wrappers
+# are those of <source>; in the layout of one file per prototype a tarnvox
+# run of its own writes them all into one source for it.
+function(_tarnvox_check_source var prototypes protos header source stem header_dir per_routine)
+  set(check "${header_dir}/${stem}_check.c")
+  set(made "")
+  if(per_routine)
+    string(MD5 key "${check}")
+    string(SUBSTRING "${key}" 0 12 key)
+    set(dir "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/tarnvox-check-${key}")
+    file(MAKE_DIRECTORY "${dir}")
+    set(source "${dir}/${stem}_all.c")
+    add_custom_command(OUTPUT "${source}" "${dir}/${stem}_all.h"
+      COMMAND tarnvox::tarnvox -f -i "${protos}" -o "${stem}_all.c" -h "${stem}_all.h"
+      WORKING_DIRECTORY "${dir}"
+      DEPENDS "${protos}" tarnvox::tarnvox
+      COMMENT "tarnvox: wrappers of ${prototypes} in one source, for their check"
+      VERBATIM)
+    set(made "${source}" "${dir}/${stem}_all.h")
+  endif()
+  add_custom_command(OUTPUT "${check}"
+    COMMAND "${CMAKE_COMMAND}" -DTARNVOX_STEP=check-source "-DTARNVOX_HEADER=${header}"
+            "-DTARNVOX_SOURCE=${source}" "-DTARNVOX_OUTPUT=${check}"
+            "-DTARNVOX_PROTOTYPES=${prototypes}" -P "${_TARNVOX_INTERFACES_SCRIPT}"
+    DEPENDS "${header}" ${made} "${_TARNVOX_INTERFACES_SCRIPT}"
+    COMMENT "tarnvox: the check of the wrappers of ${prototypes}"
+    VERBATIM)
+  set(${var} "${check}" ${made} PARENT_SCOPE)
+endfunction()
+# _tarnvox_gated_wrappers(<var> <protos> <prototypes> <header> <outdir>
+#                         <header-dir> <stem> <extracted> <fortran-sources>
+#                         <protos-header> <sources> <options> <generated>
+#                         [<routine>...]): the compile of the wrapper
+# <sources> with the gate's prototypes, and of their check with those that
+# GNU Fortran prints into <extracted>; <var> gets <generated> and what the
+# target must list besides. <routine>s: one file per prototype.
+function(_tarnvox_gated_wrappers var protos prototypes header outdir header_dir stem extracted
+                                 fsources protos_header sources options generated)
+  set(routines ${ARGN})
+  set(per_routine OFF)
+  if(routines)
+    set(per_routine ON)
+    set(gate "${header_dir}/${stem}_sources")
+    set(_tarnvox_all "${header_dir}/${stem}_interfaces.h")
+  else()
+    set(gate "${header_dir}/${stem}_sources.h")
+    set(_tarnvox_all "")
+  endif()
+  _tarnvox_gate_rule(gate_generated _tarnvox_gate "${gate}" "${fsources}" "${protos_header}"
+    ${routines})
+  set(_tarnvox_wrapped "${header}")
+  set(_tarnvox_after "")
+  if(CMAKE_GENERATOR MATCHES "Ninja")
+    # Ninja starts the ready steps in the order it read them: the many
+    # extraction steps would hold every job slot while the wrappers' compile
+    # waits for its gate. The extraction waits for the gate instead (a
+    # step's order, not a dependency on its output).
+    string(MD5 key "${_tarnvox_gate}")
+    string(SUBSTRING "${key}" 0 12 key)
+    set(_tarnvox_after tarnvox_gate_${key})
+    add_custom_target(${_tarnvox_after} DEPENDS "${_tarnvox_gate}")
+  endif()
+  _tarnvox_routine_interfaces(unused combined "${extracted}" "${prototypes}" "${fsources}" ""
+    ${routines})
+  _tarnvox_check_source(check "${prototypes}" "${protos}" "${header}" "${sources}" "${stem}"
+    "${header_dir}" ${per_routine})
+  list(APPEND generated ${gate_generated} ${check})
+  # The check compiles once the prototypes are combined. With Ninja the
+  # extraction belongs to a target of its own, on which only the check's
+  # compile waits; the Makefile generators build a target's rules before
+  # any of its compiles, so there it stays in the target.
+  if(CMAKE_GENERATOR MATCHES "Ninja")
+    list(GET combined 0 combine_stamp)
+    string(MD5 key "${combine_stamp}")
+    string(SUBSTRING "${key}" 0 12 key)
+    add_custom_target(tarnvox_check_${key} DEPENDS ${combined})
+  else()
+    list(APPEND generated ${combined})
+  endif()
+  if(per_routine)
+    set(all "${_tarnvox_all}")
+  else()
+    set(all "${extracted}")
+  endif()
+  _tarnvox_routine_options(check_options "${prototypes}" "${all}")
+  list(APPEND check_options -Wno-unused-function)
+  if(CMAKE_C_COMPILER_ID STREQUAL "GNU")
+    # "static" after the return type, from the renaming.
+    list(APPEND check_options -Wno-old-style-declaration)
+  endif()
+  list(GET check 0 check_source)
+  set_source_files_properties("${check_source}" PROPERTIES
+    COMPILE_OPTIONS "${options};${check_options}"
+    OBJECT_DEPENDS "${all}")
+  if(per_routine)
+    _tarnvox_routine_options(own "${prototypes}" "" ON)
+    foreach(routine IN LISTS routines)
+      set_source_files_properties("${outdir}/wr_${routine}.c" PROPERTIES
+        COMPILE_OPTIONS "${options};${own};-include;${gate}/${routine}.h"
+        OBJECT_DEPENDS "${gate}/${routine}.h")
+    endforeach()
+  else()
+    _tarnvox_routine_options(own "${prototypes}" "${gate}")
+    set_source_files_properties(${sources} PROPERTIES
+      COMPILE_OPTIONS "${options};${own}"
+      OBJECT_DEPENDS "${gate}")
+  endif()
+  set(${var} ${generated} PARENT_SCOPE)
+endfunction()
+# ---- End of the gate.
 
 # _tarnvox_routine_options(<var> <prototypes> <interfaces> [<own>]): the
 # compile options of the wrappers of Fortran routines; <own> is ON where
@@ -474,20 +729,7 @@ function(_tarnvox_protos_rule protos_var shims_var interfaces_var header_dir ste
     list(APPEND abs "${f}")
   endforeach()
   # Sources compiled with 8-byte default integers and logicals.
-  _tarnvox_fortran_flags(fflags config_flags)
-  set(widths "")
-  if("-fdefault-integer-8" IN_LIST fflags)
-    set(widths --integer-8)
-  else()
-    foreach(config Debug Release RelWithDebInfo MinSizeRel ${CMAKE_CONFIGURATION_TYPES} ${CMAKE_BUILD_TYPE})
-      string(TOUPPER "${config}" upper)
-      separate_arguments(flags UNIX_COMMAND "${CMAKE_Fortran_FLAGS_${upper}}")
-      if("-fdefault-integer-8" IN_LIST flags)
-        list(APPEND widths "$<$<CONFIG:${config}>:--integer-8>")
-      endif()
-    endforeach()
-    list(REMOVE_DUPLICATES widths)
-  endif()
+  _tarnvox_protos_widths(widths)
   set(protos "${header_dir}/${stem}.proto")
   set(shims "${header_dir}/${stem}_shims.f")
   set(interfaces "${header_dir}/${stem}_protos.h")
@@ -666,6 +908,20 @@ function(tarnvox_add_wrappers var)
       set(extracted "${header_dir}/${stem}_interfaces")
     else()
       set(extracted "${header_dir}/${stem}_interfaces.h")
+    endif()
+    set(gate OFF)
+    if(fsources AND NOT user_interfaces)
+      _tarnvox_gnu_fortran(gnu)
+      if(gnu)
+        _tarnvox_gate_wanted(gate "${fsources}")
+      endif()
+    endif()
+    if(gate)
+      _tarnvox_gated_wrappers(generated "${protos}" "${protos_shown}" "${header}" "${outdir}"
+        "${header_dir}" "${stem}" "${extracted}" "${fsources}" "${protos_interfaces}"
+        "${sources}" "${options}" "${generated}" ${routines})
+      set(${var} ${generated} PARENT_SCOPE)
+      return()
     endif()
     _tarnvox_routine_interfaces(interfaces combined "${extracted}" "${protos_shown}"
       "${fsources}" "${user_interfaces}" ${routines})
