@@ -285,11 +285,18 @@ if(TARNVOX_STEP STREQUAL "extract")
     endif()
     # The routines that tarnvox-protos skips have no prototype here: their
     # wrappers, if any, are not checked.
+    # A function skipped for want of -s is declared all the same.
     string(REGEX MATCHALL "skipped [A-Za-z0-9_$]+: [^\n]*" skips "${protos_errors}")
     set(unchecked "")
-    if(skips)
-      string(REGEX REPLACE "(^|;)skipped " "\\1" skips "${skips}")
-      list(JOIN skips "; " unchecked)
+    foreach(skip IN LISTS skips)
+      string(REGEX REPLACE "^skipped ([A-Za-z0-9_$]+): .*" "\\1" name "${skip}")
+      if(NOT name IN_LIST names)
+        string(REGEX REPLACE "^skipped " "" skip "${skip}")
+        list(APPEND unchecked "${skip}")
+      endif()
+    endforeach()
+    if(unchecked)
+      list(JOIN unchecked "; " unchecked)
       set(unchecked "; no prototype for ${unchecked}")
     endif()
     message("tarnvox: ${source_name}: ${compiler} could not print its prototypes (${why}); "

@@ -521,9 +521,10 @@ function(_tarnvox_check_source var prototypes protos header source stem header_d
     string(SUBSTRING "${key}" 0 12 key)
     set(dir "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/tarnvox-check-${key}")
     file(MAKE_DIRECTORY "${dir}")
-    set(source "${dir}/${stem}_all.c")
+    # Not a .c file: the target lists it, and must not compile it.
+    set(source "${dir}/${stem}_all.inc")
     add_custom_command(OUTPUT "${source}" "${dir}/${stem}_all.h"
-      COMMAND tarnvox::tarnvox -f -i "${protos}" -o "${stem}_all.c" -h "${stem}_all.h"
+      COMMAND tarnvox::tarnvox -f -i "${protos}" -o "${stem}_all.inc" -h "${stem}_all.h"
       WORKING_DIRECTORY "${dir}"
       DEPENDS "${protos}" tarnvox::tarnvox
       COMMENT "tarnvox: wrappers of ${prototypes} in one source, for their check"

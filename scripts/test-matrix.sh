@@ -187,7 +187,12 @@ protos() {
     "$dir/twice_calls" >"$dir.twice.out" 2>&1 || { cat "$dir.twice.out"; return 1; }
     diff -u "$DS/protos/expected_twice.txt" "$dir.twice.out" || return 1
     if [ "$fc" = gfortran ]; then
-        says "$dir.build.log" "tarnvox: callback.f: /usr/bin/gfortran could not print its prototypes (Error: Cannot convert 'UNKNOWN' to interoperable type at (1)); checked against those of tarnvox-protos -i instead: apply, twice, nblank" || return 1
+        says "$dir.build.log" "tarnvox: callback.f: /usr/bin/gfortran could not print its prototypes (Error: Cannot convert 'UNKNOWN' to interoperable type at (1)); checked against those of tarnvox-protos -i instead: apply, twice, dsum, nblank" || return 1
+        # The DOUBLE PRECISION function dsum is declared by -i, shim or not.
+        if grep -q "no prototype for dsum" "$dir.build.log"; then
+            echo "dsum was reported without a prototype"
+            return 1
+        fi
         # gfortran 12 crashes on the alternate return of alt.f.
         says "$dir.build.log" "tarnvox: alt.f: /usr/bin/gfortran could not print its prototypes (internal compiler error: Segmentation fault); checked against those of tarnvox-protos -i instead: no routine; no prototype for nsign: alternate return" || return 1
     fi
