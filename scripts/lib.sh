@@ -78,6 +78,14 @@ checks_done() {
     [ "$checks_failed" -eq 0 ] || exit 1
 }
 
+# says LOG TEXT: the output LOG of CMake or a build holds TEXT, wherever
+# CMake broke or indented its lines.
+says() {
+    # grep reads a string, not a pipe: leaving early, grep -q would kill tr
+    # with SIGPIPE, which pipefail reports as a miss.
+    grep -qF -- "$2" <<<"$(tr -s ' \n' '  ' <"$1")" || { cat "$1"; echo "the output lacks: $2"; return 1; }
+}
+
 # install_in_work: builds the project in build/ and installs it into
 # $PREFIX, under a temporary folder $WORK that is removed when the script
 # exits; the C locale for every message compared.

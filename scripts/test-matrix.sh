@@ -97,14 +97,6 @@ mismatch() {
     done
 }
 
-# says LOG TEXT: the configure output LOG holds TEXT, wherever CMake broke
-# its lines.
-says() {
-    # grep reads a string, not a pipe: leaving early, grep -q would kill tr
-    # with SIGPIPE, which pipefail reports as a miss.
-    grep -qF -- "$2" <<<"$(tr -s ' \n' '  ' <"$1")" || { cat "$1"; echo "the configure output lacks: $2"; return 1; }
-}
-
 # fallback: without prototypes gcc compiles the wrappers at -O0 and the
 # programs are right; clang is warned about at configure.
 fallback() {

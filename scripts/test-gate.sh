@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# The wrappers of Fortran routines (tests/gate) compiled with the prototypes
+# that tarnvox-protos reads from the sources while gfortran's are being
+# extracted, and checked against gfortran's by one more compile, under
+# Ninja and the Makefile generator, in both layouts:
+# - a good build prints the right values, and a second build does nothing;
+# - under Ninja the wrappers' compile needs no extraction step, and the
+#   check's compile does;
+# - where tarnvox-protos reads the routines as the prototypes file has them
+#   but gfortran does not (a stand-in tarnvox-protos that reads DOUBLE
+#   PRECISION as REAL), the check fails the build naming the routine, again
+#   on the next build, and the program is not linked;
+# - where tarnvox-protos leaves out a routine with a CHARACTER argument, or
+#   cannot read the sources, the build fails saying so, twice;
+# - TARNVOX_COMPILE_WITH_FORTRAN_PROTOTYPES=ON, or Fortran flags that change
+#   how the sources read (-ffixed-line-length-132), compile the wrappers
+#   with gfortran's prototypes instead, and there is no check source.
+source "$(dirname "$0")/lib.sh"
+
+need_pkgs cmake g++ gcc gfortran make ninja-build
+install_in_work
+SRC=$ROOT/tests/gate
+REAL_PROTOS=$PREFIX/bin/tarnvox-protos
+
+# The stand-ins for tarnvox-protos: each runs it, then edits the -i header
+# it wrote, or fails as it does on a source it cannot read.
+stand_in() { # NAME SED-PROGRAM
+    cat >"$WORK/$1" <<EOF
+#!/bin/sh
+"$REAL_PROTOS" "\$@" || exit \$?
+prev=
+for a do
+    [ "\$prev" = -i ] && sed -i '$2' "\$a"
+    prev=\$a
+done
+EOF
+    chmod +x "$WORK/$1"
+}
+stand_in protos-real 's/^void scale_(double \*x, int \*n, double \*f);$/void scale_(float *x, int *n, float *f);/'
+stand_in protos-omit '/^void label_(/d'
+cat >"$WORK/protos-fail" <<'EOF'
+#!/bin/sh
+echo "lib.f:3: a statement it cannot read" >&2
+exit 1
+EOF
+chmod +x "$WORK/protos-fail"
+
+# configure DIR GENERATOR LAYOUT [ARGS...]
+configure() {
+    local dir=$1 gen=$2 layout=$3
+    shift 3
+    cmake -S "$SRC" -B "$dir" -G "$gen" -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_BUILD_TYPE=Release \
+        -DLAYOUT="$layout" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON "$@" >"$dir.configure.log" 2>&1 \
+        || { cat "$dir.configure.log"; echo "configure failed"; return 1; }
+}
+
+# good GENERATOR LAYOUT
+good() {
+    local gen=$1 layout=$2 dir=$WORK/good.${1// /}.$2
+    configure "$dir" "$gen" "$layout" || return 1
+    cmake --build "$dir" -j 4 >"$dir.build.log" 2>&1 || { cat "$dir.build.log"; return 1; }
+    "$dir/calls" >"$dir.out" 2>&1 || { cat "$dir.out"; return 1; }
+    diff -u <(printf 'scale: 2.0 4.0 7.0\nlabel: 5\n') "$dir.out" || return 1
+    [ -e "$dir/lib_f_check.c" ] || { echo "no check source"; return 1; }
+    cmake --build "$dir" -j 4 >"$dir.again.log" 2>&1 || { cat "$dir.again.log"; return 1; }
+    if grep -E 'Building|tarnvox:|Linking' "$dir.again.log"; then
+        echo "the second build did something"
+        return 1
+    fi
+    if [ "$gen" = Ninja ]; then
+        local objects=CMakeFiles/calls.dir/lib_f.c.o
+        [ "$layout" = multi ] && objects="CMakeFiles/calls.dir/wr_scale.c.o CMakeFiles/calls.dir/wr_label.c.o"
+        local o
+        for o in $objects; do
+            if (cd "$dir" && ninja -t commands "$o") | grep -E 'tarnvoxInterfaces\.sh|TARNVOX_STEP=combine'; then
+                echo "$o waits for the extraction"
+                return 1
+            fi
+        done
+        (cd "$dir" && ninja -t commands CMakeFiles/calls.dir/lib_f_check.c.o) | grep -q 'TARNVOX_STEP=combine' \
+            || { echo "the check's compile does not wait for the extraction"; return 1; }
+    fi
+}
+
+# fails_twice DIR TEXT: the build of DIR fails twice in a row, each time
+# with TEXT in its output, and the program is not linked.
+fails_twice() {
+    local dir=$1 text=$2 n
+    for n in 1 2; do
+        if cmake --build "$dir" -j 4 >"$dir.build$n.log" 2>&1; then
+            cat "$dir.build$n.log"
+            echo "build $n passed"
+            return 1
+        fi
+        says "$dir.build$n.log" "$text" || { echo "(build $n)"; return 1; }
+        [ ! -e "$dir/calls" ] || { echo "calls was linked"; return 1; }
+    done
+}
+
+# disagree GENERATOR LAYOUT: the gate agrees with wrong.proto, gfortran not.
+disagree() {
+    local gen=$1 layout=$2 dir=$WORK/disagree.${1// /}.$2
+    configure "$dir" "$gen" "$layout" -DPROTOTYPES=wrong.proto \
+        -DTARNVOX_PROTOS_EXECUTABLE="$WORK/protos-real" || return 1
+    fails_twice "$dir" "tarnvox_checked_scale_wrap" || return 1
+    says "$dir.build1.log" "scale_" || return 1
+    # Only the check failed: the wrappers compiled with the gate.
+    if grep -E "error:.*(lib_f\.c|wr_scale\.c)['\":]" "$dir.build1.log" | grep -v lib_f_check; then
+        echo "the wrappers' own compile failed"
+        return 1
+    fi
+}
+
+# omitted GENERATOR LAYOUT: the gate lacks label, which has a length.
+omitted() {
+    local gen=$1 layout=$2 dir=$WORK/omit.${1// /}.$2
+    configure "$dir" "$gen" "$layout" -DTARNVOX_PROTOS_EXECUTABLE="$WORK/protos-omit" || return 1
+    fails_twice "$dir" "tarnvox: lib.proto: the wrappers of label were compiled without the routine's prototype, which tarnvox-protos could not write from the sources, so their CHARACTER lengths are not passed as size_t: configure with -DTARNVOX_COMPILE_WITH_FORTRAN_PROTOTYPES=ON to compile the wrappers with those of the Fortran compiler instead"
+}
+
+# unread: tarnvox-protos cannot read the sources.
+unread() {
+    local dir=$WORK/unread
+    configure "$dir" Ninja one -DTARNVOX_PROTOS_EXECUTABLE="$WORK/protos-fail" || return 1
+    fails_twice "$dir" "tarnvox: tarnvox-protos could not read the Fortran sources (status 1): lib.f:3: a statement it cannot read The wrappers are compiled with its prototypes while the Fortran compiler's are extracted; configure with -DTARNVOX_COMPILE_WITH_FORTRAN_PROTOTYPES=ON to wait for the compiler's instead."
+}
+
+# serial NAME ARGS...: the wrappers compile with gfortran's prototypes.
+serial() {
+    local name=$1 dir=$WORK/serial.$1
+    shift
+    configure "$dir" Ninja one "$@" || return 1
+    cmake --build "$dir" -j 4 >"$dir.build.log" 2>&1 || { cat "$dir.build.log"; return 1; }
+    "$dir/calls" >"$dir.out" 2>&1 || { cat "$dir.out"; return 1; }
+    diff -u <(printf 'scale: 2.0 4.0 7.0\nlabel: 5\n') "$dir.out" || return 1
+    grep -q -- "-include $dir/lib_f_interfaces.h .*lib_f\.c" "$dir/compile_commands.json" \
+        || { echo "lib_f.c was not compiled with gfortran's prototypes"; return 1; }
+    [ ! -e "$dir/lib_f_check.c" ] || { echo "a check source"; return 1; }
+}
+
+run() { # LABEL COMMAND...
+    local label=$1
+    shift
+    if "$@" >"$WORK/step.log" 2>&1; then
+        echo "gate: $label: ok"
+    else
+        sed 's/^/    /' "$WORK/step.log"
+        check "$label: FAILED"
+    fi
+}
+
+for gen in Ninja "Unix Makefiles"; do
+    for layout in one multi; do
+        run "good, $gen, $layout" good "$gen" "$layout"
+        run "gfortran disagrees, $gen, $layout" disagree "$gen" "$layout"
+        run "a length without a prototype, $gen, $layout" omitted "$gen" "$layout"
+    done
+done
+run "tarnvox-protos cannot read the sources" unread
+run "TARNVOX_COMPILE_WITH_FORTRAN_PROTOTYPES=ON" serial on -DTARNVOX_COMPILE_WITH_FORTRAN_PROTOTYPES=ON
+run "-ffixed-line-length-132" serial wide -DCMAKE_Fortran_FLAGS=-ffixed-line-length-132
+checks_done
+echo "test-gate: wrappers compiled with tarnvox-protos's prototypes and checked against gfortran's, in both layouts under Ninja and make"
