@@ -63,7 +63,21 @@ and ``tarnvox::brastel``.
     beside the header, or, with ``ONE_FILE_PER_PROTOTYPE``, into one header
     per routine, ``<stem>_interfaces/NAME.h``, that only ``wr_NAME.c`` is
     compiled with. A header is written only when its text changes, so that
-    only the wrappers whose prototype changed compile again. With another
+    only the wrappers whose prototype changed compile again.
+
+    The wrappers themselves do not wait for the extraction: they compile
+    with the prototypes that ``tarnvox-protos -i`` reads from the same
+    sources in one run, ``<stem>_sources.h`` (``<stem>_sources/NAME.h``),
+    and one more source of ``<var>``, ``<stem>_check.c``, compiles the
+    wrappers once more (renamed and ``static``: it defines nothing) with
+    the extracted prototypes forced in, which fails the build where they
+    disagree. With Ninja only that compile waits for the extraction. The
+    build fails naming a wrapped routine with a CHARACTER argument that
+    tarnvox-protos leaves out. They compile with the extracted prototypes
+    instead, as the only check, where a source is in free form, where the
+    Fortran flags change the types or the columns, where ``INTERFACES``
+    is given too, or where ``TARNVOX_COMPILE_WITH_FORTRAN_PROTOTYPES`` is
+    true when the function is called. With another
     Fortran compiler the keyword has no effect (a warning says so unless
     ``INTERFACES`` is given too), but for the ``tarnvox-protos`` prototypes
     that stand for ``PROTOTYPES``.
