@@ -9,9 +9,9 @@
 #     bash bench/build.sh            2,000 routines (a few minutes)
 #     bash bench/build.sh --smoke    40 routines, one run each (seconds)
 #
-# BENCH_ROUTINES (2000), BENCH_RUNS (3), BENCH_JOBS (8: the machine is
-# shared; give it the number of cores on a machine of your own),
-# BENCH_SEED (1), BENCH_BUILD_DIR (build-bench), BENCH_WORKDIR.
+# BENCH_ROUTINES (2000), BENCH_RUNS (3), BENCH_JOBS (the machine's width,
+# nproc; less on a machine that others share), BENCH_SEED (1),
+# BENCH_BUILD_DIR (build-bench), BENCH_WORKDIR.
 source "$(dirname "$0")/../scripts/lib.sh"
 
 smoke=0
@@ -28,7 +28,7 @@ if [ "$smoke" = 1 ]; then
 fi
 routines=${BENCH_ROUTINES:-2000}
 runs=${BENCH_RUNS:-3}
-jobs=${BENCH_JOBS:-8}
+jobs=${BENCH_JOBS:-$(nproc)}
 seed=${BENCH_SEED:-1}
 build_dir=${BENCH_BUILD_DIR:-$ROOT/build-bench}
 for v in routines runs jobs seed; do

@@ -27,12 +27,20 @@
 # <list file> names the parts, one a line, in the order of the sources.
 # With -DTARNVOX_ALL=<file> and TARNVOX_ROUTINES, <file> gets every
 # prototype as well, one header for a compile of all the wrappers.
-# With -DTARNVOX_WRAPPED=<tarnvox header> -DTARNVOX_GATE=<names file>
-# [-DTARNVOX_GATE_LOG=<file>] -DTARNVOX_PROTOTYPES=<shown name>, the
-# wrappers were compiled with the prototypes that tarnvox-protos read from
-# the sources (the gate step): a wrapped routine with a CHARACTER argument
-# (a size_t length) that the compiler declares and tarnvox-protos did not
-# was compiled without one, and the step fails naming it.
+#
+# The gaps step checks, for wrappers compiled with the prototypes that
+# tarnvox-protos read from the sources (the gate step below), that every
+# wrapped routine with a CHARACTER argument (a size_t length) that the
+# compiler declares got one from the gate too: otherwise it was compiled
+# without, and the step fails naming it.
+#
+#   cmake -DTARNVOX_STEP=gaps -DTARNVOX_WRAPPED=<tarnvox header>
+#         -DTARNVOX_GATE=<gate stamp> -DTARNVOX_INTERFACES=<combined header>
+#         -DTARNVOX_OUTPUT=<file> -DTARNVOX_PROTOTYPES=<shown name>
+#         -P tarnvoxInterfaces.cmake
+#
+# <file> is written once, when the step first succeeds, for a compile to
+# depend on.
 # Without TARNVOX_ROUTINES, <header> gets every prototype once (the first
 # part that declares a routine wins) under one preamble. With it, <header>
 # is a folder, and each routine named in <names file> (one a line, as in
@@ -342,36 +350,6 @@ elseif(TARNVOX_STEP STREQUAL "combine")
   endforeach()
   _tarnvox_write_interfaces("${TARNVOX_OUTPUT}" "${TARNVOX_ROUTINES}" "${TARNVOX_ALL}")
   get_filename_component(out_name "${TARNVOX_OUTPUT}" NAME)
-  if(TARNVOX_WRAPPED AND TARNVOX_GATE)
-    # The wrappers were compiled with the gate's prototypes: one missing
-    # there loses the conversion of the lengths to size_t.
-    _tarnvox_wrapped(wrapped "${TARNVOX_WRAPPED}")
-    file(STRINGS "${TARNVOX_GATE}" gated)
-    set(log "")
-    if(TARNVOX_GATE_LOG AND EXISTS "${TARNVOX_GATE_LOG}")
-      file(READ "${TARNVOX_GATE_LOG}" log)
-    endif()
-    set(missing "")
-    foreach(name IN LISTS wrapped)
-      if(DEFINED "decl_${name}" AND "${decl_${name}}" MATCHES "size_t" AND NOT name IN_LIST gated)
-        string(REGEX MATCH "skipped ${name}: [^\n]*" why "${log}")
-        if(why)
-          string(REGEX REPLACE "^skipped ${name}: " "" why "${why}")
-          list(APPEND missing "${name} (${why})")
-        else()
-          list(APPEND missing "${name}")
-        endif()
-      endif()
-    endforeach()
-    if(missing)
-      list(JOIN missing ", " shown)
-      message(FATAL_ERROR "tarnvox: ${TARNVOX_PROTOTYPES}: the wrappers of ${shown} were "
-        "compiled without the routine's prototype, which tarnvox-protos could not write from "
-        "the sources, so their CHARACTER lengths are not passed as size_t: configure with "
-        "-DTARNVOX_COMPILE_WITH_FORTRAN_PROTOTYPES=ON to compile the wrappers with those of "
-        "the Fortran compiler instead")
-    endif()
-  endif()
   if(by_protos)
     list(LENGTH by_protos n)
     list(LENGTH known all)
@@ -380,6 +358,48 @@ elseif(TARNVOX_STEP STREQUAL "combine")
       "prototypes of tarnvox-protos -i, the others against the Fortran compiler's: ${shown}")
   endif()
   file(TOUCH "${TARNVOX_STAMP}")
+
+elseif(TARNVOX_STEP STREQUAL "gaps")
+  if(NOT TARNVOX_WRAPPED OR NOT TARNVOX_GATE OR NOT TARNVOX_INTERFACES OR NOT TARNVOX_OUTPUT)
+    message(FATAL_ERROR "usage: cmake -DTARNVOX_STEP=gaps -DTARNVOX_WRAPPED=<tarnvox header> "
+      "-DTARNVOX_GATE=<gate stamp> -DTARNVOX_INTERFACES=<combined header> -DTARNVOX_OUTPUT=<file> "
+      "[-DTARNVOX_PROTOTYPES=<shown name>] -P tarnvoxInterfaces.cmake")
+  endif()
+  file(READ "${TARNVOX_INTERFACES}" printed)
+  _tarnvox_prototype_lines(decls "${printed}")
+  foreach(decl IN LISTS decls)
+    _tarnvox_routine_of(name "${decl}")
+    set("decl_${name}" "${decl}")
+  endforeach()
+  # The wrappers were compiled with the gate's prototypes: one missing
+  # there loses the conversion of the lengths to size_t.
+  _tarnvox_wrapped(wrapped "${TARNVOX_WRAPPED}")
+  file(STRINGS "${TARNVOX_GATE}.names" gated)
+  set(log "")
+  if(EXISTS "${TARNVOX_GATE}.log")
+    file(READ "${TARNVOX_GATE}.log" log)
+  endif()
+  set(missing "")
+  foreach(name IN LISTS wrapped)
+    if(DEFINED "decl_${name}" AND "${decl_${name}}" MATCHES "size_t" AND NOT name IN_LIST gated)
+      string(REGEX MATCH "skipped ${name}: [^\n]*" why "${log}")
+      if(why)
+        string(REGEX REPLACE "^skipped ${name}: " "" why "${why}")
+        list(APPEND missing "${name} (${why})")
+      else()
+        list(APPEND missing "${name}")
+      endif()
+    endif()
+  endforeach()
+  if(missing)
+    list(JOIN missing ", " shown)
+    message(FATAL_ERROR "tarnvox: ${TARNVOX_PROTOTYPES}: the wrappers of ${shown} were "
+      "compiled without the routine's prototype, which tarnvox-protos could not write from "
+      "the sources, so their CHARACTER lengths are not passed as size_t: configure with "
+      "-DTARNVOX_COMPILE_WITH_FORTRAN_PROTOTYPES=ON to compile the wrappers with those of "
+      "the Fortran compiler instead")
+  endif()
+  _tarnvox_write_if_changed("${TARNVOX_OUTPUT}" "no wrapper lacks a prototype\n")
 
 elseif(TARNVOX_STEP STREQUAL "gate")
   if(NOT TARNVOX_OUTPUT OR NOT TARNVOX_STAMP OR NOT (TARNVOX_HEADER OR (TARNVOX_PROTOS AND TARNVOX_SOURCES)))
@@ -452,6 +472,6 @@ elseif(TARNVOX_STEP STREQUAL "check-source")
   file(TOUCH_NOCREATE "${TARNVOX_OUTPUT}")
 
 else()
-  message(FATAL_ERROR "tarnvoxInterfaces.cmake: TARNVOX_STEP must be extract, combine, gate "
-    "or check-source")
+  message(FATAL_ERROR "tarnvoxInterfaces.cmake: TARNVOX_STEP must be extract, combine, gaps, "
+    "gate or check-source")
 endif()

@@ -293,8 +293,8 @@ endfunction()
 # _tarnvox_gated_wrappers, which sets them) the caller's variables
 # _tarnvox_all (all prototypes in one more header, beside the per-routine
 # ones), _tarnvox_wrapped (the tarnvox header) and _tarnvox_gate (the
-# gate's stamp) make the combining rule check that every wrapped routine
-# that has a length got its prototype from the gate.
+# gate's stamp) add a rule that checks that every wrapped routine that has
+# a length got its prototype from the gate, <output>.gaps.
 function(_tarnvox_routine_interfaces files_var generated_var output prototypes fsources user)
   set(routines ${ARGN})
   set(X_ALL "${_tarnvox_all}")
@@ -361,11 +361,6 @@ function(_tarnvox_routine_interfaces files_var generated_var output prototypes f
         list(APPEND args "-DTARNVOX_ALL=${X_ALL}")
         list(APPEND headers "${X_ALL}")
       endif()
-      if(X_GATE)
-        list(APPEND args "-DTARNVOX_WRAPPED=${X_WRAPPED}" "-DTARNVOX_GATE=${X_GATE}.names"
-                         "-DTARNVOX_GATE_LOG=${X_GATE}.log" "-DTARNVOX_PROTOTYPES=${prototypes}")
-        list(APPEND depends "${X_WRAPPED}" "${X_GATE}")
-      endif()
       add_custom_command(OUTPUT "${stamp}"
         BYPRODUCTS ${headers}
         COMMAND "${CMAKE_COMMAND}" -DTARNVOX_STEP=combine ${args} "-DTARNVOX_OUTPUT=${output}"
@@ -374,6 +369,27 @@ function(_tarnvox_routine_interfaces files_var generated_var output prototypes f
         COMMENT "tarnvox: interfaces of the routines of ${prototypes}"
         VERBATIM)
       list(APPEND generated "${stamp}" ${headers})
+      if(X_GATE)
+        # Apart from the combining, which does not wait for the gate. On
+        # the steps' stamps: the Makefile generators have no rules for
+        # byproducts.
+        if(X_ALL)
+          set(combined_header "${X_ALL}")
+        else()
+          set(combined_header "${output}")
+        endif()
+        add_custom_command(OUTPUT "${output}.gaps.stamp"
+          BYPRODUCTS "${output}.gaps"
+          COMMAND "${CMAKE_COMMAND}" -DTARNVOX_STEP=gaps "-DTARNVOX_WRAPPED=${X_WRAPPED}"
+                  "-DTARNVOX_GATE=${X_GATE}" "-DTARNVOX_INTERFACES=${combined_header}"
+                  "-DTARNVOX_OUTPUT=${output}.gaps" "-DTARNVOX_PROTOTYPES=${prototypes}"
+                  -P "${_TARNVOX_INTERFACES_SCRIPT}"
+          COMMAND "${CMAKE_COMMAND}" -E touch "${output}.gaps.stamp"
+          DEPENDS "${stamp}" "${X_WRAPPED}" "${X_GATE}" "${_TARNVOX_INTERFACES_SCRIPT}"
+          COMMENT "tarnvox: the prototypes of the wrappers of ${prototypes}"
+          VERBATIM)
+        list(APPEND generated "${output}.gaps.stamp" "${output}.gaps")
+      endif()
     elseif(NOT user)
       if(CMAKE_Fortran_COMPILER_LOADED)
         set(who "the Fortran compiler (${CMAKE_Fortran_COMPILER_ID} ${CMAKE_Fortran_COMPILER_VERSION})")
@@ -618,7 +634,7 @@ function(_tarnvox_gated_wrappers var protos prototypes header outdir header_dir 
   list(GET check 0 check_source)
   set_source_files_properties("${check_source}" PROPERTIES
     COMPILE_OPTIONS "${options};${check_options}"
-    OBJECT_DEPENDS "${all}")
+    OBJECT_DEPENDS "${all};${extracted}.gaps")
   if(per_routine)
     _tarnvox_routine_options(own "${prototypes}" "" ON)
     foreach(routine IN LISTS routines)

@@ -138,6 +138,25 @@ serial() {
     [ ! -e "$dir/lib_f_check.c" ] || { echo "a check source"; return 1; }
 }
 
+# downstream_ninja: tests/downstream/protos (three calls over shared
+# sources, both layouts, sources gfortran cannot print, shims) under Ninja:
+# the programs print what they must; its COMPLEX*16 mismatch fails.
+downstream_ninja() {
+    local ds=$ROOT/tests/downstream/protos dir=$WORK/protos.ninja
+    cmake -S "$ds" -B "$dir" -G Ninja -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_BUILD_TYPE=Release \
+        -DWITH_MISMATCH=ON >"$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; return 1; }
+    cmake --build "$dir" -j 4 >"$dir.build.log" 2>&1 || { cat "$dir.build.log"; return 1; }
+    "$dir/protos_calls" >"$dir.main.out" 2>&1 || { cat "$dir.main.out"; return 1; }
+    diff -u "$ds/expected_main.txt" "$dir.main.out" || return 1
+    "$dir/twice_calls" >"$dir.twice.out" 2>&1 || { cat "$dir.twice.out"; return 1; }
+    diff -u "$ds/expected_twice.txt" "$dir.twice.out" || return 1
+    if cmake --build "$dir" --target mismatch >"$dir.mismatch.log" 2>&1; then
+        echo "the wrappers of mismatch.proto built"
+        return 1
+    fi
+    grep -q "'zrot90_'" "$dir.mismatch.log" || { cat "$dir.mismatch.log"; echo "zrot90_ not named"; return 1; }
+}
+
 run() { # LABEL COMMAND...
     local label=$1
     shift
@@ -156,6 +175,7 @@ for gen in Ninja "Unix Makefiles"; do
         run "a length without a prototype, $gen, $layout" omitted "$gen" "$layout"
     done
 done
+run "tests/downstream/protos under Ninja" downstream_ninja
 run "tarnvox-protos cannot read the sources" unread
 run "TARNVOX_COMPILE_WITH_FORTRAN_PROTOTYPES=ON" serial on -DTARNVOX_COMPILE_WITH_FORTRAN_PROTOTYPES=ON
 run "-ffixed-line-length-132" serial wide -DCMAKE_Fortran_FLAGS=-ffixed-line-length-132
