@@ -269,12 +269,10 @@ function(_tarnvox_interfaces_part var source)
     set(step "${CMAKE_COMMAND}" -DTARNVOX_STEP=extract "-DTARNVOX_OUTPUT=${part}" ${fallback}
              -P "${_TARNVOX_INTERFACES_SCRIPT}")
   endif()
-  # _tarnvox_after, set by _tarnvox_gated_wrappers: a target to build
-  # first (the build tool orders a target's dependencies only).
   add_custom_command(OUTPUT "${part}"
     COMMAND ${step} -- "${CMAKE_Fortran_COMPILER}" ${fflags} ${config_flags} -- "${source}"
     DEPENDS "${source}" "${_TARNVOX_INTERFACES_SCRIPT}" "${_TARNVOX_INTERFACES_SH}"
-            ${fallback_depends} ${_tarnvox_after}
+            ${fallback_depends}
     COMMENT "tarnvox: interfaces of ${shown}"
     COMMAND_EXPAND_LISTS
     VERBATIM)
@@ -592,21 +590,21 @@ function(_tarnvox_gated_wrappers var protos prototypes header outdir header_dir 
   _tarnvox_gate_rule(gate_generated _tarnvox_gate "${gate}" "${fsources}" "${protos_header}"
     ${routines})
   set(_tarnvox_wrapped "${header}")
-  set(_tarnvox_after "")
+  _tarnvox_check_source(check "${prototypes}" "${protos}" "${header}" "${sources}" "${stem}"
+    "${header_dir}" ${per_routine})
   if(CMAKE_GENERATOR MATCHES "Ninja")
-    # Ninja starts the ready steps in the order it read them: the many
-    # extraction steps would hold every job slot while the wrappers' compile
-    # waits for its gate. The extraction waits for the gate instead (a
-    # step's order, not a dependency on its output).
+    # Ninja starts the steps that are ready in the order it read them, and
+    # CMake writes a step with the first target that has it: a target for
+    # the steps that the wrappers' compile waits for (the gate, tarnvox's
+    # runs, the check's source), made before the extraction's, lets them
+    # start first, before the many extraction steps hold every job slot.
     string(MD5 key "${_tarnvox_gate}")
     string(SUBSTRING "${key}" 0 12 key)
-    set(_tarnvox_after tarnvox_gate_${key})
-    add_custom_target(${_tarnvox_after} DEPENDS "${_tarnvox_gate}")
+    add_custom_target(tarnvox_gate_${key} DEPENDS "${_tarnvox_gate}" ${sources} "${header}"
+      ${check})
   endif()
   _tarnvox_routine_interfaces(unused combined "${extracted}" "${prototypes}" "${fsources}" ""
     ${routines})
-  _tarnvox_check_source(check "${prototypes}" "${protos}" "${header}" "${sources}" "${stem}"
-    "${header_dir}" ${per_routine})
   list(APPEND generated ${gate_generated} ${check})
   # The check compiles once the prototypes are combined. With Ninja the
   # extraction belongs to a target of its own, on which only the check's
