@@ -74,8 +74,9 @@ and ``tarnvox::brastel``.
     disagree. With Ninja only that compile waits for the extraction. The
     build fails naming a wrapped routine with a CHARACTER argument that
     tarnvox-protos leaves out. They compile with the extracted prototypes
-    instead, as the only check, where a source is in free form, where the
-    Fortran flags change the types or the columns, where ``INTERFACES``
+    instead, as the only check, where a source is in free form or
+    preprocessed (``.F``, ``-cpp``), where the Fortran flags change the
+    types or the columns, where ``INTERFACES``
     is given too, or where ``TARNVOX_COMPILE_WITH_FORTRAN_PROTOTYPES`` is
     true when the function is called. With another
     Fortran compiler the keyword has no effect (a warning says so unless
@@ -428,8 +429,9 @@ endfunction()
 # <fortran-sources> can compile with the gate's prototypes. Not where the
 # project asks for the compiler's (TARNVOX_COMPILE_WITH_FORTRAN_PROTOTYPES),
 # where tarnvox-protos is missing, where a source is in free form (which
-# tarnvox-protos does not read), nor where the Fortran flags change what
-# the types or the columns of the sources mean to the compiler.
+# tarnvox-protos does not read) or goes through the preprocessor (whose
+# conditionals it does not follow: .F, -cpp), nor where the Fortran flags
+# change what the types or the columns of the sources mean to the compiler.
 function(_tarnvox_gate_wanted var fsources)
   set(${var} OFF PARENT_SCOPE)
   _tarnvox_protos_program(protos)
@@ -438,7 +440,7 @@ function(_tarnvox_gate_wanted var fsources)
   endif()
   foreach(f IN LISTS fsources)
     get_filename_component(ext "${f}" LAST_EXT)
-    if(NOT ext MATCHES "^\\.(f|F|for|FOR|ftn|FTN|fpp|FPP|f77|F77)$")
+    if(NOT ext MATCHES "^\\.(f|for|ftn|f77)$")
       return()
     endif()
   endforeach()
@@ -449,7 +451,8 @@ function(_tarnvox_gate_wanted var fsources)
   endforeach()
   separate_arguments(all UNIX_COMMAND "${all}")
   foreach(flag IN LISTS all)
-    if(flag MATCHES "^-f(default-real-|default-double-|real-[0-9]+-real-|integer-4-integer-|fixed-line-length-|free-form|d-lines-)")
+    if(flag MATCHES "^-f(default-real-|default-double-|real-[0-9]+-real-|integer-4-integer-|fixed-line-length-|free-form|d-lines-)"
+       OR flag STREQUAL "-cpp")
       return()
     endif()
   endforeach()

@@ -13,8 +13,9 @@
 # - where tarnvox-protos leaves out a routine with a CHARACTER argument, or
 #   cannot read the sources, the build fails saying so, twice;
 # - TARNVOX_COMPILE_WITH_FORTRAN_PROTOTYPES=ON, or Fortran flags that change
-#   how the sources read (-ffixed-line-length-132), compile the wrappers
-#   with gfortran's prototypes instead, and there is no check source.
+#   how the sources read (-ffixed-line-length-132, -cpp), compile the
+#   wrappers with gfortran's prototypes instead, and there is no check
+#   source.
 source "$(dirname "$0")/lib.sh"
 
 need_pkgs cmake g++ gcc gfortran make ninja-build
@@ -179,5 +180,6 @@ run "tests/downstream/protos under Ninja" downstream_ninja
 run "tarnvox-protos cannot read the sources" unread
 run "TARNVOX_COMPILE_WITH_FORTRAN_PROTOTYPES=ON" serial on -DTARNVOX_COMPILE_WITH_FORTRAN_PROTOTYPES=ON
 run "-ffixed-line-length-132" serial wide -DCMAKE_Fortran_FLAGS=-ffixed-line-length-132
+run "-cpp" serial cpp -DCMAKE_Fortran_FLAGS=-cpp
 checks_done
 echo "test-gate: wrappers compiled with tarnvox-protos's prototypes and checked against gfortran's, in both layouts under Ninja and make"
