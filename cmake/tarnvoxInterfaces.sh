@@ -23,23 +23,51 @@ for a do
     [ "$i" -le $((n - 2)) ] && set -- "$@" "$a"
     source=$a
 done
-# gfortran runs in the folder of the parts, where it would write the
-# module files of a source that has any. Its output is kept in the shell,
-# and the part is written through a temporary file and a rename: every
-# process less counts, since the rule runs once per source.
+# gfortran runs where the rule runs, in the folder of the parts, where it
+# would write the module files of a source that has any. Its output goes
+# to a temporary file, which the shell's own loop turns into the part, and
+# a rename puts the part in place: every process less counts, since the
+# rule runs once per source.
 tmp=$part.$$.tmp
-if out=$(cd "${part%/*}" && exec "$@" -fc-prototypes-external -fsyntax-only "$source" 2>/dev/null); then
-    # One prototype a line without its ";": COMPLEX arguments declared as
-    # the type of their real parts.
-    { printf '# %s: %s\n' "${source##*/}" "$1" &&
-      printf '%s\n' "$out" | sed -n -e '/^[A-Za-z_].*);$/!d' -e 's/;$//' -e 's/[][]//g' \
-          -e ':a' -e 's/\(([^)]*\)__GFORTRAN_LONG_DOUBLE_COMPLEX/\1long double/' -e 'ta' \
-          -e ':b' -e 's/\(([^)]*\)__GFORTRAN_DOUBLE_COMPLEX/\1double/' -e 'tb' \
-          -e ':c' -e 's/\(([^)]*\)__GFORTRAN_FLOAT_COMPLEX/\1float/' -e 'tc' \
-          -e p; } >"$tmp" && exec mv -f "$tmp" "$part"
+if "$@" -fc-prototypes-external -fsyntax-only "$source" >"$tmp" 2>/dev/null; then
+    # One prototype a line without its ";" and without brackets, COMPLEX
+    # arguments declared as the type of their real parts.
+    text="# ${source##*/}: $1
+"
+    while IFS= read -r line; do
+        case $line in
+        [A-Za-z_]*');') ;;
+        *) continue ;;
+        esac
+        line=${line%;}
+        for c in '[' ']'; do
+            while :; do
+                case $line in
+                *"$c"*) line=${line%%"$c"*}${line#*"$c"} ;;
+                *) break ;;
+                esac
+            done
+        done
+        head=${line%%(*}
+        tail=${line#*(}
+        for pair in "__GFORTRAN_LONG_DOUBLE_COMPLEX long double" "__GFORTRAN_DOUBLE_COMPLEX double" \
+                    "__GFORTRAN_FLOAT_COMPLEX float"; do
+            from=${pair%% *} to=${pair#* }
+            while :; do
+                case $tail in
+                *"$from"*) tail=${tail%%"$from"*}$to${tail#*"$from"} ;;
+                *) break ;;
+                esac
+            done
+        done
+        text=$text$head\($tail"
+"
+    done <"$tmp"
+    printf '%s' "$text" >"$tmp" && exec mv -f "$tmp" "$part"
     rm -f "$tmp"
     exit 1
 fi
+rm -f "$tmp"
 if [ "$protos" != - ]; then
     exec "$cmake" -DTARNVOX_STEP=extract "-DTARNVOX_OUTPUT=$part" "-DTARNVOX_PROTOS=$protos" \
         -P "$script" -- "$@" -- "$source"

@@ -195,6 +195,14 @@ function(_tarnvox_protos_program var)
   endif()
 endfunction()
 
+# _tarnvox_key(<var> <text>): a short name made from <text>, for the
+# files and targets of one rule or call.
+function(_tarnvox_key var text)
+  string(MD5 key "${text}")
+  string(SUBSTRING "${key}" 0 12 key)
+  set(${var} "${key}" PARENT_SCOPE)
+endfunction()
+
 # _tarnvox_gnu_fortran(<var>): whether the Fortran compiler prints the C
 # prototypes of its sources (GNU Fortran 10 or later).
 function(_tarnvox_gnu_fortran var)
@@ -235,8 +243,7 @@ endfunction()
 function(_tarnvox_interfaces_part var source)
   _tarnvox_fortran_flags(fflags config_flags)
   _tarnvox_protos_program(protos)
-  string(MD5 key "${source}\n${CMAKE_Fortran_COMPILER}\n${fflags}\n${config_flags}\n${protos}")
-  string(SUBSTRING "${key}" 0 12 key)
+  _tarnvox_key(key "${source}\n${CMAKE_Fortran_COMPILER}\n${fflags}\n${config_flags}\n${protos}")
   get_filename_component(name "${source}" NAME)
   set(part "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/tarnvox-interfaces/${name}.${key}.part")
   set(${var} "${part}" PARENT_SCOPE)
@@ -270,13 +277,51 @@ function(_tarnvox_interfaces_part var source)
     set(step "${CMAKE_COMMAND}" -DTARNVOX_STEP=extract "-DTARNVOX_OUTPUT=${part}" ${fallback}
              -P "${_TARNVOX_INTERFACES_SCRIPT}")
   endif()
+  # In the folder of the parts, where gfortran writes the module files of a
+  # source that has any.
   add_custom_command(OUTPUT "${part}"
     COMMAND ${step} -- "${CMAKE_Fortran_COMPILER}" ${fflags} ${config_flags} -- "${source}"
+    WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/tarnvox-interfaces"
     DEPENDS "${source}" "${_TARNVOX_INTERFACES_SCRIPT}" "${_TARNVOX_INTERFACES_SH}"
             ${fallback_depends}
     COMMENT "tarnvox: interfaces of ${shown}"
     COMMAND_EXPAND_LISTS
     VERBATIM)
+endfunction()
+
+# _tarnvox_list_file(<file> [<item>...]): writes the items into <file>, one
+# a line, unless it holds them already, so that a rule that depends on it
+# runs again only when the list changes.
+function(_tarnvox_list_file file)
+  list(JOIN ARGN "\n" text)
+  file(WRITE "${file}.new" "${text}\n")
+  configure_file("${file}.new" "${file}" COPYONLY)
+  file(REMOVE "${file}.new")
+endfunction()
+
+# _tarnvox_headers_of(<headers-var> <args-var> <depends-var> <output>
+#                     [<routine>...]): the headers that a step of
+# tarnvoxInterfaces.cmake writes into <output>: <output> itself, or with
+# <routine>s one header each in the folder <output>, whose names the step
+# reads from <output>.routines (its argument and dependency appended to
+# the other two variables).
+function(_tarnvox_headers_of headers_var args_var depends_var output)
+  set(args ${${args_var}})
+  set(depends ${${depends_var}})
+  set(headers "")
+  if(ARGN)
+    _tarnvox_list_file("${output}.routines" ${ARGN})
+    list(APPEND args "-DTARNVOX_ROUTINES=${output}.routines")
+    list(APPEND depends "${output}.routines")
+    foreach(r IN LISTS ARGN)
+      list(APPEND headers "${output}/${r}.h")
+    endforeach()
+  else()
+    set(headers "${output}")
+  endif()
+  set(${headers_var} ${headers} PARENT_SCOPE)
+  set(${args_var} ${args} PARENT_SCOPE)
+  set(${depends_var} ${depends} PARENT_SCOPE)
 endfunction()
 
 # _tarnvox_routine_interfaces(<files-var> <generated-var> <output> <prototypes>
@@ -308,8 +353,7 @@ function(_tarnvox_routine_interfaces files_var generated_var output prototypes f
       # of its own, which a later call that names them too waits for: with
       # the Makefile generators, a rule that two targets list would run
       # once in each.
-      string(MD5 key "${output}")
-      string(SUBSTRING "${key}" 0 12 key)
+      _tarnvox_key(key "${output}")
       set(parts_target "tarnvox_interfaces_${key}")
       set(parts "")
       set(own "")
@@ -335,25 +379,11 @@ function(_tarnvox_routine_interfaces files_var generated_var output prototypes f
       # The lists of parts and routines in files that change only when they
       # do: the combining rule depends on them.
       set(stamp "${output}.stamp")
-      list(JOIN parts "\n" text)
-      file(WRITE "${output}.parts.new" "${text}\n")
-      configure_file("${output}.parts.new" "${output}.parts" COPYONLY)
-      file(REMOVE "${output}.parts.new")
+      _tarnvox_list_file("${output}.parts" ${parts})
       set(args "-DTARNVOX_PARTS=${output}.parts")
       set(depends "${output}.parts")
-      if(routines)
-        list(JOIN routines "\n" text)
-        file(WRITE "${output}.routines.new" "${text}\n")
-        configure_file("${output}.routines.new" "${output}.routines" COPYONLY)
-        file(REMOVE "${output}.routines.new")
-        list(APPEND args "-DTARNVOX_ROUTINES=${output}.routines")
-        list(APPEND depends "${output}.routines")
-        set(headers "")
-        foreach(r IN LISTS routines)
-          list(APPEND headers "${output}/${r}.h")
-        endforeach()
-      else()
-        set(headers "${output}")
+      _tarnvox_headers_of(headers args depends "${output}" ${routines})
+      if(NOT routines)
         list(APPEND files "${output}")
       endif()
       if(X_ALL)
@@ -501,10 +531,7 @@ function(_tarnvox_gate_rule generated_var stamp_var output fsources protos_heade
       get_filename_component(f "${f}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
       list(APPEND abs "${f}")
     endforeach()
-    list(JOIN abs "\n" text)
-    file(WRITE "${output}.sources.new" "${text}\n")
-    configure_file("${output}.sources.new" "${output}.sources" COPYONLY)
-    file(REMOVE "${output}.sources.new")
+    _tarnvox_list_file("${output}.sources" ${abs})
     list(APPEND args "-DTARNVOX_PROTOS=${protos}" "-DTARNVOX_SOURCES=${output}.sources"
                      "-DTARNVOX_WIDTHS=${widths}")
     list(APPEND depends ${abs} "${output}.sources")
@@ -512,20 +539,7 @@ function(_tarnvox_gate_rule generated_var stamp_var output fsources protos_heade
       list(APPEND depends tarnvox::tarnvox-protos)
     endif()
   endif()
-  set(headers "")
-  if(routines)
-    list(JOIN routines "\n" text)
-    file(WRITE "${output}.routines.new" "${text}\n")
-    configure_file("${output}.routines.new" "${output}.routines" COPYONLY)
-    file(REMOVE "${output}.routines.new")
-    list(APPEND args "-DTARNVOX_ROUTINES=${output}.routines")
-    list(APPEND depends "${output}.routines")
-    foreach(r IN LISTS routines)
-      list(APPEND headers "${output}/${r}.h")
-    endforeach()
-  else()
-    set(headers "${output}")
-  endif()
+  _tarnvox_headers_of(headers args depends "${output}" ${routines})
   get_filename_component(shown "${output}" NAME)
   add_custom_command(OUTPUT "${stamp}"
     BYPRODUCTS ${headers} "${stamp}.names" "${stamp}.log"
@@ -548,8 +562,7 @@ function(_tarnvox_check_source var prototypes protos header source stem header_d
   set(check "${header_dir}/${stem}_check.c")
   set(made "")
   if(per_routine)
-    string(MD5 key "${check}")
-    string(SUBSTRING "${key}" 0 12 key)
+    _tarnvox_key(key "${check}")
     set(dir "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/tarnvox-check-${key}")
     file(MAKE_DIRECTORY "${dir}")
     # Not a .c file: the target lists it, and must not compile it.
@@ -601,8 +614,7 @@ function(_tarnvox_gated_wrappers var protos prototypes header outdir header_dir 
     # the steps that the wrappers' compile waits for (the gate, tarnvox's
     # runs, the check's source), made before the extraction's, lets them
     # start first, before the many extraction steps hold every job slot.
-    string(MD5 key "${_tarnvox_gate}")
-    string(SUBSTRING "${key}" 0 12 key)
+    _tarnvox_key(key "${_tarnvox_gate}")
     add_custom_target(tarnvox_gate_${key} DEPENDS "${_tarnvox_gate}" ${sources} "${header}"
       ${check})
   endif()
@@ -615,8 +627,7 @@ function(_tarnvox_gated_wrappers var protos prototypes header outdir header_dir 
   # any of its compiles, so there it stays in the target.
   if(CMAKE_GENERATOR MATCHES "Ninja")
     list(GET combined 0 combine_stamp)
-    string(MD5 key "${combine_stamp}")
-    string(SUBSTRING "${key}" 0 12 key)
+    _tarnvox_key(key "${combine_stamp}")
     add_custom_target(tarnvox_check_${key} DEPENDS ${combined})
   else()
     list(APPEND generated ${combined})
