@@ -452,8 +452,9 @@ endfunction()
 # includes the wrappers renamed and static (it defines nothing), checks
 # them against the compiler's own prototypes once they are extracted:
 # that compile is part of the target, so a disagreement still fails the
-# build, every time. The combining rule fails the build where a wrapped
-# routine with a CHARACTER argument got no prototype from the gate.
+# build, every time. A step after the combining (gaps) fails the build
+# where a wrapped routine with a CHARACTER argument got no prototype from
+# the gate.
 
 # _tarnvox_gate_wanted(<var> <fortran-sources>): whether the wrappers of
 # <fortran-sources> can compile with the gate's prototypes. Not where the
