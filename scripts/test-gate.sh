@@ -71,14 +71,18 @@ good() {
     if [ "$gen" = Ninja ]; then
         local objects=CMakeFiles/calls.dir/lib_f.c.o
         [ "$layout" = multi ] && objects="CMakeFiles/calls.dir/wr_scale.c.o CMakeFiles/calls.dir/wr_label.c.o"
-        local o
+        # The commands are read whole before grep, which would end a pipe
+        # early (SIGPIPE, a failure under pipefail).
+        local o commands
         for o in $objects; do
-            if (cd "$dir" && ninja -t commands "$o") | grep -E 'tarnvoxInterfaces\.sh|TARNVOX_STEP=combine'; then
+            commands=$(cd "$dir" && ninja -t commands "$o") || return 1
+            if grep -E 'tarnvoxInterfaces\.sh|TARNVOX_STEP=combine' <<<"$commands"; then
                 echo "$o waits for the extraction"
                 return 1
             fi
         done
-        (cd "$dir" && ninja -t commands CMakeFiles/calls.dir/lib_f_check.c.o) | grep -q 'TARNVOX_STEP=combine' \
+        commands=$(cd "$dir" && ninja -t commands CMakeFiles/calls.dir/lib_f_check.c.o) || return 1
+        grep -q 'TARNVOX_STEP=combine' <<<"$commands" \
             || { echo "the check's compile does not wait for the extraction"; return 1; }
     fi
 }
