@@ -181,18 +181,48 @@ function(_tarnvox_write_interfaces output routines_file all_file)
   _tarnvox_write_if_changed("${output}" "${text}")
 endfunction()
 
-# _tarnvox_wrapped(<var> <tarnvox header>): the routines that the wrappers
-# of a tarnvox header call, in lower case: each "# define NAME NAME_wrap".
-function(_tarnvox_wrapped var header)
-  file(READ "${header}" text)
-  string(REGEX MATCHALL "\n# define [A-Za-z_][A-Za-z0-9_]* [A-Za-z_][A-Za-z0-9_]*_wrap\n" lines "\n${text}")
+# _tarnvox_wrappers_of(<names-var> <wraps-var> <tarnvox header>): the
+# routines that the wrappers of a tarnvox header call, in lower case, and
+# the wrappers' own names, from its lines "# define NAME NAME_wrap".
+function(_tarnvox_wrappers_of names_var wraps_var header)
+  file(STRINGS "${header}" lines REGEX "^# define [A-Za-z_][A-Za-z0-9_]* [A-Za-z_][A-Za-z0-9_]*_wrap$")
   set(names "")
+  set(wraps "")
   foreach(line IN LISTS lines)
-    string(REGEX REPLACE "^\n# define ([A-Za-z_][A-Za-z0-9_]*) .*" "\\1" name "${line}")
+    string(REGEX REPLACE "^# define ([A-Za-z_][A-Za-z0-9_]*) ([A-Za-z_][A-Za-z0-9_]*)$" "\\1;\\2" pair "${line}")
+    list(GET pair 0 name)
+    list(GET pair 1 wrap)
     string(TOLOWER "${name}" name)
     list(APPEND names "${name}")
+    list(APPEND wraps "${wrap}")
   endforeach()
-  set(${var} "${names}" PARENT_SCOPE)
+  set(${names_var} "${names}" PARENT_SCOPE)
+  set(${wraps_var} "${wraps}" PARENT_SCOPE)
+endfunction()
+
+# _tarnvox_run_protos(<ok-var> <printed-var> <errors-var> <scratch> <widths>
+#                     <source>...): runs tarnvox-protos (TARNVOX_PROTOS) on
+# the sources, its files in the folder <scratch>; <printed-var> gets its -i
+# header, empty where it wrote no routine (nothing in the sources that C
+# can call), <errors-var> what it said, <ok-var> whether it ran right.
+function(_tarnvox_run_protos ok_var printed_var errors_var scratch widths)
+  execute_process(
+    COMMAND "${TARNVOX_PROTOS}" ${widths} -o "${scratch}/routines.proto"
+            -i "${scratch}/interfaces.h" ${ARGN}
+    RESULT_VARIABLE status
+    OUTPUT_VARIABLE out
+    ERROR_VARIABLE errors)
+  set(ok TRUE)
+  set(printed "")
+  if(status EQUAL 0 AND EXISTS "${scratch}/interfaces.h")
+    file(READ "${scratch}/interfaces.h" printed)
+  elseif(NOT errors MATCHES "tarnvox-protos: no routine written")
+    set(ok FALSE)
+    set(errors "(status ${status}):\n${errors}")
+  endif()
+  set(${ok_var} ${ok} PARENT_SCOPE)
+  set(${printed_var} "${printed}" PARENT_SCOPE)
+  set(${errors_var} "${errors}" PARENT_SCOPE)
 endfunction()
 
 if(TARNVOX_STEP STREQUAL "extract")
@@ -257,23 +287,15 @@ if(TARNVOX_STEP STREQUAL "extract")
     if("-fdefault-integer-8" IN_LIST flags)
       set(widths --integer-8)
     endif()
-    execute_process(
-      COMMAND "${TARNVOX_PROTOS}" ${widths} -o "${scratch}/routines.proto"
-              -i "${scratch}/interfaces.h" "${source}"
-      RESULT_VARIABLE protos_status
-      OUTPUT_VARIABLE protos_out
-      ERROR_VARIABLE protos_errors)
-    if(NOT protos_status EQUAL 0 AND protos_errors MATCHES "tarnvox-protos: no routine written")
-      # Nothing in the source that C can call (an alternate return alone):
-      # nothing to check against.
-      file(WRITE "${scratch}/interfaces.h" "")
-    elseif(NOT protos_status EQUAL 0 OR NOT EXISTS "${scratch}/interfaces.h")
+    # Nothing in the source that C can call (an alternate return alone):
+    # nothing to check against.
+    _tarnvox_run_protos(ok printed protos_errors "${scratch}" "${widths}" "${source}")
+    if(NOT ok)
       file(REMOVE_RECURSE "${scratch}")
       message(FATAL_ERROR "tarnvox: ${compiler} could not print the prototypes of ${source} "
         "(status ${status}):\n${errors}\nand tarnvox-protos could not write them either "
-        "(status ${protos_status}):\n${protos_errors}")
+        "${protos_errors}")
     endif()
-    file(READ "${scratch}/interfaces.h" printed)
     set(how "tarnvox-protos -i (${compiler}: ${why})")
   endif()
   file(REMOVE_RECURSE "${scratch}")
@@ -388,7 +410,7 @@ elseif(TARNVOX_STEP STREQUAL "gaps")
   endforeach()
   set(missing "")
   if(lacking)
-    _tarnvox_wrapped(wrapped "${TARNVOX_WRAPPED}")
+    _tarnvox_wrappers_of(wrapped wraps "${TARNVOX_WRAPPED}")
     set(log "")
     if(EXISTS "${TARNVOX_GATE}.log")
       file(READ "${TARNVOX_GATE}.log" log)
@@ -430,20 +452,11 @@ elseif(TARNVOX_STEP STREQUAL "gate")
     string(RANDOM LENGTH 8 tag)
     set(scratch "${TARNVOX_STAMP}.${tag}.dir")
     file(MAKE_DIRECTORY "${scratch}")
-    execute_process(
-      COMMAND "${TARNVOX_PROTOS}" ${TARNVOX_WIDTHS} -o "${scratch}/routines.proto"
-              -i "${scratch}/interfaces.h" ${sources}
-      RESULT_VARIABLE status
-      OUTPUT_VARIABLE out
-      ERROR_VARIABLE log)
-    if(status EQUAL 0)
-      file(READ "${scratch}/interfaces.h" printed)
-    elseif(log MATCHES "tarnvox-protos: no routine written")
-      set(printed "")
-    else()
+    _tarnvox_run_protos(ok printed log "${scratch}" "${TARNVOX_WIDTHS}" ${sources})
+    if(NOT ok)
       file(REMOVE_RECURSE "${scratch}")
       message(FATAL_ERROR "tarnvox: tarnvox-protos could not read the Fortran sources "
-        "(status ${status}):\n${log}\nThe wrappers are compiled with its prototypes while the "
+        "${log}\nThe wrappers are compiled with its prototypes while the "
         "Fortran compiler's are extracted; configure with "
         "-DTARNVOX_COMPILE_WITH_FORTRAN_PROTOTYPES=ON to wait for the compiler's instead.")
     endif()
@@ -470,15 +483,13 @@ elseif(TARNVOX_STEP STREQUAL "check-source")
       "-DTARNVOX_SOURCE=<wrapper source> -DTARNVOX_OUTPUT=<file> "
       "[-DTARNVOX_PROTOTYPES=<shown name>] -P tarnvoxInterfaces.cmake")
   endif()
-  file(READ "${TARNVOX_HEADER}" text)
-  string(REGEX MATCHALL "\n# define [A-Za-z_][A-Za-z0-9_]* [A-Za-z_][A-Za-z0-9_]*_wrap\n" lines "\n${text}")
+  _tarnvox_wrappers_of(names wraps "${TARNVOX_HEADER}")
   set(out "/* Generated by tarnvox_add_wrappers; do not edit.\n")
   string(APPEND out "   The wrappers of ${TARNVOX_PROTOTYPES} once more, compiled with the Fortran\n")
   string(APPEND out "   compiler's own prototypes of the routines forced in: a wrapper that\n")
   string(APPEND out "   disagrees with its routine fails this compile. Each wrapper is renamed\n")
   string(APPEND out "   and static, unused, so that this file defines nothing. */\n")
-  foreach(line IN LISTS lines)
-    string(REGEX REPLACE "^\n# define [A-Za-z_][A-Za-z0-9_]* ([A-Za-z_][A-Za-z0-9_]*)\n$" "\\1" wrap "${line}")
+  foreach(wrap IN LISTS wraps)
     string(APPEND out "#define ${wrap} static tarnvox_checked_${wrap}\n")
   endforeach()
   string(APPEND out "#include \"${TARNVOX_SOURCE}\"\n")

@@ -341,9 +341,6 @@ endfunction()
 # a length got its prototype from the gate, <output>.gaps.
 function(_tarnvox_routine_interfaces files_var generated_var output prototypes fsources user)
   set(routines ${ARGN})
-  set(X_ALL "${_tarnvox_all}")
-  set(X_WRAPPED "${_tarnvox_wrapped}")
-  set(X_GATE "${_tarnvox_gate}")
   set(files "")
   set(generated "")
   if(fsources)
@@ -386,9 +383,9 @@ function(_tarnvox_routine_interfaces files_var generated_var output prototypes f
       if(NOT routines)
         list(APPEND files "${output}")
       endif()
-      if(X_ALL)
-        list(APPEND args "-DTARNVOX_ALL=${X_ALL}")
-        list(APPEND headers "${X_ALL}")
+      if(_tarnvox_all)
+        list(APPEND args "-DTARNVOX_ALL=${_tarnvox_all}")
+        list(APPEND headers "${_tarnvox_all}")
       endif()
       add_custom_command(OUTPUT "${stamp}"
         BYPRODUCTS ${headers}
@@ -398,23 +395,23 @@ function(_tarnvox_routine_interfaces files_var generated_var output prototypes f
         COMMENT "tarnvox: interfaces of the routines of ${prototypes}"
         VERBATIM)
       list(APPEND generated "${stamp}" ${headers})
-      if(X_GATE)
+      if(_tarnvox_gate)
         # Apart from the combining, which does not wait for the gate. On
         # the steps' stamps: the Makefile generators have no rules for
         # byproducts.
-        if(X_ALL)
-          set(combined_header "${X_ALL}")
+        if(_tarnvox_all)
+          set(combined_header "${_tarnvox_all}")
         else()
           set(combined_header "${output}")
         endif()
         add_custom_command(OUTPUT "${output}.gaps.stamp"
           BYPRODUCTS "${output}.gaps"
-          COMMAND "${CMAKE_COMMAND}" -DTARNVOX_STEP=gaps "-DTARNVOX_WRAPPED=${X_WRAPPED}"
-                  "-DTARNVOX_GATE=${X_GATE}" "-DTARNVOX_INTERFACES=${combined_header}"
+          COMMAND "${CMAKE_COMMAND}" -DTARNVOX_STEP=gaps "-DTARNVOX_WRAPPED=${_tarnvox_wrapped}"
+                  "-DTARNVOX_GATE=${_tarnvox_gate}" "-DTARNVOX_INTERFACES=${combined_header}"
                   "-DTARNVOX_OUTPUT=${output}.gaps" "-DTARNVOX_PROTOTYPES=${prototypes}"
                   -P "${_TARNVOX_INTERFACES_SCRIPT}"
           COMMAND "${CMAKE_COMMAND}" -E touch "${output}.gaps.stamp"
-          DEPENDS "${stamp}" "${X_WRAPPED}" "${X_GATE}" "${_TARNVOX_INTERFACES_SCRIPT}"
+          DEPENDS "${stamp}" "${_tarnvox_wrapped}" "${_tarnvox_gate}" "${_TARNVOX_INTERFACES_SCRIPT}"
           COMMENT "tarnvox: the prototypes of the wrappers of ${prototypes}"
           VERBATIM)
         list(APPEND generated "${output}.gaps.stamp" "${output}.gaps")
@@ -650,11 +647,7 @@ function(_tarnvox_gated_wrappers var protos prototypes header outdir header_dir 
     OBJECT_DEPENDS "${all};${extracted}.gaps")
   if(per_routine)
     _tarnvox_routine_options(own "${prototypes}" "" ON)
-    foreach(routine IN LISTS routines)
-      set_source_files_properties("${outdir}/wr_${routine}.c" PROPERTIES
-        COMPILE_OPTIONS "${options};${own};-include;${gate}/${routine}.h"
-        OBJECT_DEPENDS "${gate}/${routine}.h")
-    endforeach()
+    _tarnvox_own_headers("${outdir}" "${options};${own}" "" "${gate}" ${routines})
   else()
     _tarnvox_routine_options(own "${prototypes}" "${gate}")
     set_source_files_properties(${sources} PROPERTIES
@@ -664,6 +657,18 @@ function(_tarnvox_gated_wrappers var protos prototypes header outdir header_dir 
   set(${var} ${generated} PARENT_SCOPE)
 endfunction()
 # ---- End of the gate.
+
+# _tarnvox_own_headers(<outdir> <options> <depends> <dir> <routine>...):
+# each wr_<routine>.c of <outdir> compiled with <options> and its own
+# routine's header <dir>/<routine>.h forced in, again when that or one of
+# <depends> changes.
+function(_tarnvox_own_headers outdir options depends dir)
+  foreach(routine IN LISTS ARGN)
+    set_source_files_properties("${outdir}/wr_${routine}.c" PROPERTIES
+      COMPILE_OPTIONS "${options};-include;${dir}/${routine}.h"
+      OBJECT_DEPENDS "${depends};${dir}/${routine}.h")
+  endforeach()
+endfunction()
 
 # _tarnvox_routine_options(<var> <prototypes> <interfaces> [<own>]): the
 # compile options of the wrappers of Fortran routines; <own> is ON where
@@ -977,11 +982,7 @@ function(tarnvox_add_wrappers var)
     _tarnvox_routine_options(routine_options "${protos_shown}" "${interfaces}" ${per_routine})
     list(APPEND options ${routine_options})
     if(per_routine)
-      foreach(routine IN LISTS routines)
-        set_source_files_properties("${outdir}/wr_${routine}.c" PROPERTIES
-          COMPILE_OPTIONS "${options};-include;${extracted}/${routine}.h"
-          OBJECT_DEPENDS "${interfaces};${extracted}/${routine}.h")
-      endforeach()
+      _tarnvox_own_headers("${outdir}" "${options}" "${interfaces}" "${extracted}" ${routines})
       set(${var} ${generated} PARENT_SCOPE)
       return()
     endif()
