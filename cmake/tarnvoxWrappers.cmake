@@ -17,6 +17,7 @@ and ``tarnvox::brastel``.
                          [ONE_FILE_PER_PROTOTYPE]
                          [OUTPUT_DIRECTORY <dir>]
                          [FORTRAN_SOURCES <file>...]
+                         [INCLUDE_DIRECTORIES <dir>...]
                          [INTERFACES <header>...])
 
   Adds a build-time rule that runs tarnvox on the prototypes ``<file>``
@@ -58,7 +59,9 @@ and ``tarnvox::brastel``.
     alternate return) the routines of that source are declared as
     ``tarnvox-protos -i`` writes them, and the build says so. COMPLEX data
     is declared as the type of its real part (``float``, ``double``), the
-    address that a wrapper passes. One more rule combines them, each
+    address that a wrapper passes, a COMPLEX result as ``float _Complex``
+    or ``double _Complex``, and an argument named like a C keyword gets a
+    trailing underscore (``int *int_``). One more rule combines them, each
     prototype once under one preamble, into ``<stem>_interfaces.h``
     beside the header, or, with ``ONE_FILE_PER_PROTOTYPE``, into one header
     per routine, ``<stem>_interfaces/NAME.h``, that only ``wr_NAME.c`` is
@@ -71,9 +74,12 @@ and ``tarnvox::brastel``.
     and one more source of ``<var>``, ``<stem>_check.c``, compiles the
     wrappers once more (renamed and ``static``: it defines nothing) with
     the extracted prototypes forced in, which fails the build where they
-    disagree. With Ninja only that compile waits for the extraction. The
-    build fails naming a wrapped routine with a CHARACTER argument that
-    tarnvox-protos leaves out. They compile with the extracted prototypes
+    disagree. With Ninja only that compile waits for the extraction. A
+    wrapped routine that tarnvox-protos does not declare (a type it cannot
+    write, a source it cannot read) gets the compiler's prototype in the
+    step that writes ``<stem>_sources.h``, which says so in one line naming
+    the routines; only the wrappers' compile waits for those compiler runs.
+    They compile with the extracted prototypes
     instead, as the only check, where a source is in free form or
     preprocessed (``.F``, ``-cpp``), where the Fortran flags change the
     types or the columns, where ``INTERFACES``
@@ -82,6 +88,12 @@ and ``tarnvox::brastel``.
     Fortran compiler the keyword has no effect (a warning says so unless
     ``INTERFACES`` is given too), but for the ``tarnvox-protos`` prototypes
     that stand for ``PROTOTYPES``.
+  ``INCLUDE_DIRECTORIES <dir>...``
+    (``MODE FORTRAN``) folders, relative to the current source directory,
+    where the sources' ``INCLUDE`` files are found, besides each source's
+    own folder, the directory's ``include_directories()`` and the ``-I``
+    folders of ``CMAKE_Fortran_FLAGS``, which tarnvox-protos and the
+    extraction search as well.
   ``INTERFACES <header>...``
     (``MODE FORTRAN``) headers, relative to the current source directory,
     that declare the routines as the Fortran compiler defines them: the
