@@ -82,16 +82,20 @@ function(_tarnvox_gate_rule generated_var output shown wrapped fsources includes
     endif()
   endif()
   _tarnvox_headers_of(headers args depends "${output}" ${routines})
+  # The compiler's command as one list: cmake reads the options that
+  # follow a script.
   _tarnvox_fortran_flags(fflags config_flags)
+  list(JOIN fflags "$<SEMICOLON>" fflags)
+  list(JOIN config_flags "$<SEMICOLON>" config_flags)
   get_filename_component(name "${output}" NAME)
   add_custom_command(OUTPUT "${stamp}"
     BYPRODUCTS ${headers} "${stamp}.names" "${stamp}.log"
     COMMAND "${CMAKE_COMMAND}" -DTARNVOX_STEP=gate ${args} "-DTARNVOX_OUTPUT=${output}"
-            "-DTARNVOX_STAMP=${stamp}" -P "${_TARNVOX_INTERFACES_SCRIPT}"
-            -- "${CMAKE_Fortran_COMPILER}" ${fflags} ${config_flags} --
+            "-DTARNVOX_STAMP=${stamp}"
+            "-DTARNVOX_FC=${CMAKE_Fortran_COMPILER}$<SEMICOLON>${fflags}$<SEMICOLON>${config_flags}"
+            -P "${_TARNVOX_INTERFACES_SCRIPT}"
     DEPENDS ${depends} "${_TARNVOX_INTERFACES_SCRIPT}" "${_TARNVOX_PROTOTYPES_SCRIPT}"
     COMMENT "tarnvox: ${name} from tarnvox-protos"
-    COMMAND_EXPAND_LISTS
     VERBATIM)
   set(${generated_var} "${stamp}" ${headers} PARENT_SCOPE)
 endfunction()

@@ -1,6 +1,20 @@
-# The two steps of the rules that tarnvox_add_wrappers(FORTRAN_SOURCES) adds
-# to write the C prototypes of the Fortran routines, which the wrappers of
-# those routines are compiled with. Installed beside tarnvoxWrappers.cmake.
+# The steps of the rules that tarnvox_add_wrappers adds: the C prototypes
+# of the Fortran routines, which the wrappers of those routines are
+# compiled with, and the runs of tarnvox and tarnvox-protos. Installed
+# beside tarnvoxWrappers.cmake.
+#
+# The runs of tarnvox and tarnvox-protos go through one step that writes
+# only the files whose text changed, so that the steps and compiles after
+# them do not run for nothing:
+#
+#   cmake -DTARNVOX_STEP=run -DTARNVOX_OUTPUT=<folder> -DTARNVOX_STAMP=<stamp>
+#         [-DTARNVOX_DIRS=<folder>...] -DTARNVOX_COMMAND=<command> -P tarnvoxInterfaces.cmake
+#
+# <command> (a list: the program and its arguments) runs in a scratch folder (with the folders TARNVOX_DIRS made in
+# it), where it writes its files under names relative to it; once it has
+# succeeded, each file it wrote is copied to the same name under <folder>
+# where its text differs, and <stamp> is touched. A failed run copies
+# nothing and leaves <stamp> as it was, so that it runs again.
 #
 # One rule per source file prints the prototypes of that file's routines:
 #
@@ -44,8 +58,8 @@
 #         [-DTARNVOX_WIDTHS=--integer-8] | -DTARNVOX_HEADER=<its -i header>)
 #         -DTARNVOX_OUTPUT=<header> [-DTARNVOX_ROUTINES=<names file>] -DTARNVOX_STAMP=<stamp>
 #         -DTARNVOX_WRAPPED=<tarnvox header> -DTARNVOX_PROTOTYPES=<shown name>
-#         [-DTARNVOX_INCLUDES=<dir>...] -P tarnvoxInterfaces.cmake
-#         -- <gfortran> [<flag>...] --
+#         [-DTARNVOX_INCLUDES=<dir>...] -DTARNVOX_FC=<gfortran>[;<flag>...]
+#         -P tarnvoxInterfaces.cmake
 #
 # <header> and the per-routine headers as in the combine step; beside the
 # stamp, <stamp>.names lists the routines declared and <stamp>.log keeps
@@ -140,9 +154,10 @@ elseif(TARNVOX_STEP STREQUAL "gate")
       "-DTARNVOX_SOURCES=<list file> [-DTARNVOX_WIDTHS=--integer-8] | -DTARNVOX_HEADER=<header>) "
       "-DTARNVOX_OUTPUT=<header> [-DTARNVOX_ROUTINES=<names file>] -DTARNVOX_STAMP=<stamp> "
       "-DTARNVOX_WRAPPED=<tarnvox header> [-DTARNVOX_PROTOTYPES=<shown name>] "
-      "[-DTARNVOX_INCLUDES=<dir>...] -P tarnvoxInterfaces.cmake -- <gfortran> [<flag>...] --")
+      "[-DTARNVOX_INCLUDES=<dir>...] -DTARNVOX_FC=<gfortran>[;<flag>...] -P tarnvoxInterfaces.cmake")
   endif()
-  _tarnvox_command_args(compiler flags unused)
+  set(flags ${TARNVOX_FC})
+  list(POP_FRONT flags compiler)
   set(includes "")
   foreach(dir IN LISTS TARNVOX_INCLUDES)
     list(APPEND includes "-I${dir}")
@@ -193,6 +208,47 @@ elseif(TARNVOX_STEP STREQUAL "gate")
   _tarnvox_write_if_changed("${TARNVOX_STAMP}.log" "${log}")
   file(TOUCH "${TARNVOX_STAMP}")
 
+elseif(TARNVOX_STEP STREQUAL "run")
+  set(args ${TARNVOX_COMMAND})
+  list(POP_FRONT args command)
+  if(NOT TARNVOX_OUTPUT OR NOT TARNVOX_STAMP OR NOT command)
+    message(FATAL_ERROR "usage: cmake -DTARNVOX_STEP=run -DTARNVOX_OUTPUT=<folder> "
+      "-DTARNVOX_STAMP=<stamp> [-DTARNVOX_DIRS=<folder>...] -DTARNVOX_COMMAND=<command> "
+      "-P tarnvoxInterfaces.cmake")
+  endif()
+  string(RANDOM LENGTH 8 tag)
+  set(scratch "${TARNVOX_STAMP}.${tag}.dir")
+  file(REMOVE_RECURSE "${scratch}")
+  file(MAKE_DIRECTORY "${scratch}")
+  foreach(dir IN LISTS TARNVOX_DIRS)
+    file(MAKE_DIRECTORY "${scratch}/${dir}")
+  endforeach()
+  execute_process(COMMAND "${command}" ${args} WORKING_DIRECTORY "${scratch}"
+    RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    file(REMOVE_RECURSE "${scratch}")
+    get_filename_component(name "${command}" NAME)
+    message(FATAL_ERROR "${name} failed (status ${status})")
+  endif()
+  file(GLOB_RECURSE written RELATIVE "${scratch}" "${scratch}/*")
+  foreach(f IN LISTS written)
+    get_filename_component(dir "${TARNVOX_OUTPUT}/${f}" DIRECTORY)
+    file(MAKE_DIRECTORY "${dir}")
+    set(same OFF)
+    if(EXISTS "${TARNVOX_OUTPUT}/${f}")
+      file(MD5 "${scratch}/${f}" new)
+      file(MD5 "${TARNVOX_OUTPUT}/${f}" old)
+      if(new STREQUAL old)
+        set(same ON)
+      endif()
+    endif()
+    if(NOT same)
+      file(RENAME "${scratch}/${f}" "${TARNVOX_OUTPUT}/${f}")
+    endif()
+  endforeach()
+  file(REMOVE_RECURSE "${scratch}")
+  file(TOUCH "${TARNVOX_STAMP}")
+
 elseif(TARNVOX_STEP STREQUAL "check-source")
   if(NOT TARNVOX_HEADER OR NOT TARNVOX_SOURCE OR NOT TARNVOX_OUTPUT)
     message(FATAL_ERROR "usage: cmake -DTARNVOX_STEP=check-source -DTARNVOX_HEADER=<header> "
@@ -214,5 +270,5 @@ elseif(TARNVOX_STEP STREQUAL "check-source")
 
 else()
   message(FATAL_ERROR "tarnvoxInterfaces.cmake: TARNVOX_STEP must be extract, combine, "
-    "gate or check-source")
+    "gate, run or check-source")
 endif()

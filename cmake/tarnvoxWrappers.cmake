@@ -287,14 +287,63 @@ function(_tarnvox_check_real_results protos name mode)
 endfunction()
 # ---- End of the REAL function results.
 
-# _tarnvox_protos_rule(<protos-var> <shims-var> <interfaces-var> <header-dir>
-#                      <stem> <fortran-sources> <includes>): a build-time
-# rule that writes the prototypes file of the routines of
+# _tarnvox_changed_rule(<var> <stamp> <folder> <comment> OUTPUTS <file>...
+#     [DIRS <folder>...] DEPENDS <dependency>... COMMAND <command>...): a
+# build-time rule that runs <command> in <folder>, where it writes the
+# OUTPUTS (named relative to <folder>). Under Ninja it writes only the
+# files whose text changed, through the run step of tarnvoxInterfaces.cmake
+# (the folders DIRS made first), with <stamp> standing for the run, and
+# Ninja runs what reads them only when they changed. The Makefile
+# generators cannot give another target's rule a file that a rule writes
+# beside its stamp, so there the rule writes the files as before. <var>
+# gets what the target must list: the files, and the stamp where there is
+# one. A rule that reads a file depends on the file itself.
+function(_tarnvox_changed_rule var stamp folder comment)
+  cmake_parse_arguments(PARSE_ARGV 4 R "" "" "OUTPUTS;DIRS;DEPENDS;COMMAND")
+  set(outputs "")
+  foreach(f IN LISTS R_OUTPUTS)
+    list(APPEND outputs "${folder}/${f}")
+  endforeach()
+  if(NOT CMAKE_GENERATOR MATCHES "Ninja")
+    add_custom_command(OUTPUT ${outputs}
+      COMMAND ${R_COMMAND}
+      WORKING_DIRECTORY "${folder}"
+      DEPENDS ${R_DEPENDS}
+      COMMENT "${comment}"
+      COMMAND_EXPAND_LISTS
+      VERBATIM)
+    set(${var} ${outputs} PARENT_SCOPE)
+    return()
+  endif()
+  set(dirs "")
+  if(R_DIRS)
+    list(JOIN R_DIRS "$<SEMICOLON>" joined)
+    set(dirs "-DTARNVOX_DIRS=${joined}")
+  endif()
+  # The command as one list: cmake reads the options that follow a script.
+  list(JOIN R_COMMAND "$<SEMICOLON>" command)
+  add_custom_command(OUTPUT "${stamp}"
+    BYPRODUCTS ${outputs}
+    COMMAND "${CMAKE_COMMAND}" -DTARNVOX_STEP=run "-DTARNVOX_OUTPUT=${folder}"
+            "-DTARNVOX_STAMP=${stamp}" ${dirs} "-DTARNVOX_COMMAND=${command}"
+            -P "${_TARNVOX_INTERFACES_SCRIPT}"
+    DEPENDS ${R_DEPENDS} "${_TARNVOX_INTERFACES_SCRIPT}" "${_TARNVOX_PROTOTYPES_SCRIPT}"
+    COMMENT "${comment}"
+    VERBATIM)
+  set(${var} "${stamp}" ${outputs} PARENT_SCOPE)
+endfunction()
+
+# _tarnvox_protos_rule(<protos-var> <shims-var> <interfaces-var> <made-var>
+#                      <header-dir> <stem> <fortran-sources> <includes>): a
+# build-time rule that writes the prototypes file of the routines of
 # <fortran-sources> (their INCLUDE files found in <includes>) with
 # tarnvox-protos, the shims of their REAL, DOUBLE PRECISION and COMPLEX
-# functions, and their C prototypes; the three files into the variables.
+# functions, and their C prototypes, each only when its text changes; the
+# three files into the variables, and what the target must list into
+# <made-var>.
 # A source that tarnvox-protos cannot read is left out, and it says so.
-function(_tarnvox_protos_rule protos_var shims_var interfaces_var header_dir stem fsources includes)
+function(_tarnvox_protos_rule protos_var shims_var interfaces_var made_var header_dir stem fsources
+                              includes)
   _tarnvox_protos_program(program)
   if(NOT program)
     message(FATAL_ERROR "tarnvox_add_wrappers: without PROTOTYPES the prototypes are "
@@ -317,16 +366,16 @@ function(_tarnvox_protos_rule protos_var shims_var interfaces_var header_dir ste
     set(depends tarnvox::tarnvox-protos)
   endif()
   file(RELATIVE_PATH shown "${CMAKE_BINARY_DIR}" "${protos}")
-  add_custom_command(OUTPUT "${protos}" "${shims}" "${interfaces}"
-    COMMAND "${program}" ${widths} ${include_flags} --keep-going -o "${protos}" -s "${shims}"
-            -i "${interfaces}" ${abs}
+  _tarnvox_changed_rule(made "${protos}.stamp" "${header_dir}"
+    "tarnvox-protos: ${shown} from the Fortran sources"
+    OUTPUTS "${stem}.proto" "${stem}_shims.f" "${stem}_protos.h"
     DEPENDS ${abs} ${depends}
-    COMMENT "tarnvox-protos: ${shown} from the Fortran sources"
-    COMMAND_EXPAND_LISTS
-    VERBATIM)
+    COMMAND "${program}" ${widths} ${include_flags} --keep-going -o "${stem}.proto"
+            -s "${stem}_shims.f" -i "${stem}_protos.h" ${abs})
   set(${protos_var} "${protos}" PARENT_SCOPE)
   set(${shims_var} "${shims}" PARENT_SCOPE)
   set(${interfaces_var} "${interfaces}" PARENT_SCOPE)
+  set(${made_var} ${made} PARENT_SCOPE)
 endfunction()
 
 # _tarnvox_routines_of(<var> <mode> <protos> <header> <fortran-sources> <includes>):
@@ -396,36 +445,53 @@ function(_tarnvox_routines_of var mode protos header fsources includes)
   set(${var} "${routines}" PARENT_SCOPE)
 endfunction()
 
-# _tarnvox_wrapper_rule(<sources-var> <mode> <protos> <shown> <outdir> <header>
+# _tarnvox_wrapper_rule(<sources-var> <made-var> <mode> <protos> <shown> <outdir>
 #                       <header-arg> <header-dir> <stem> [<routine>...]):
-# the build-time rule that runs tarnvox on <protos>, writing <header> and
-# the wrapper source <stem>.c beside it, or with <routine>s one source
-# wr_<routine>.c each in <outdir>; <sources-var> gets the wrapper sources.
-function(_tarnvox_wrapper_rule sources_var mode protos shown outdir header header_arg header_dir stem)
+# the build-time rule that runs tarnvox on <protos>, writing the header
+# <header-arg> (relative to <outdir>) and the wrapper source <stem>.c
+# beside it, or with <routine>s one source wr_<routine>.c each in
+# <outdir>, each only when its text changes; <sources-var> gets the
+# wrapper sources, <made-var> what the target must list.
+function(_tarnvox_wrapper_rule sources_var made_var mode protos shown outdir header_arg header_dir stem)
   set(routines ${ARGN})
+  get_filename_component(header_in "${header_arg}" DIRECTORY)
+  set(outputs "${header_arg}")
   if(routines)
     set(sources "")
     foreach(routine IN LISTS routines)
       list(APPEND sources "${outdir}/wr_${routine}.c")
+      list(APPEND outputs "wr_${routine}.c")
     endforeach()
-    add_custom_command(OUTPUT ${sources} "${header}"
-      COMMAND tarnvox::tarnvox ${mode} -m -i "${protos}" -h "${header_arg}"
-      WORKING_DIRECTORY "${outdir}"
-      DEPENDS "${protos}" tarnvox::tarnvox
-      COMMENT "tarnvox: wrappers of ${shown}, one file per prototype"
-      VERBATIM)
+    set(command "$<TARGET_FILE:tarnvox::tarnvox>" ${mode} -m -i "${protos}" -h "${header_arg}")
+    set(comment "tarnvox: wrappers of ${shown}, one file per prototype")
   else()
     get_filename_component(source "${stem}.c" ABSOLUTE BASE_DIR "${header_dir}")
     file(RELATIVE_PATH source_arg "${outdir}" "${source}")
     set(sources "${source}")
-    add_custom_command(OUTPUT "${source}" "${header}"
-      COMMAND tarnvox::tarnvox ${mode} -i "${protos}" -o "${source_arg}" -h "${header_arg}"
+    list(APPEND outputs "${source_arg}")
+    set(command "$<TARGET_FILE:tarnvox::tarnvox>" ${mode} -i "${protos}" -o "${source_arg}"
+                -h "${header_arg}")
+    set(comment "tarnvox: wrappers of ${shown}")
+  endif()
+  if(header_in MATCHES "^\\.\\.(/|$)" OR IS_ABSOLUTE "${header_arg}")
+    # A header outside the output directory: written where it stands.
+    get_filename_component(header "${header_arg}" ABSOLUTE BASE_DIR "${outdir}")
+    add_custom_command(OUTPUT ${sources} "${header}"
+      COMMAND ${command}
       WORKING_DIRECTORY "${outdir}"
       DEPENDS "${protos}" tarnvox::tarnvox
-      COMMENT "tarnvox: wrappers of ${shown}"
+      COMMENT "${comment}"
       VERBATIM)
+    set(made ${sources} "${header}")
+  else()
+    _tarnvox_key(key "${outdir}/${header_arg}")
+    _tarnvox_changed_rule(made "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/tarnvox-run-${key}.stamp"
+      "${outdir}" "${comment}" OUTPUTS ${outputs} DIRS ${header_in}
+      DEPENDS "${protos}" tarnvox::tarnvox
+      COMMAND ${command})
   endif()
   set(${sources_var} ${sources} PARENT_SCOPE)
+  set(${made_var} ${made} PARENT_SCOPE)
 endfunction()
 
 function(tarnvox_add_wrappers var)
@@ -468,7 +534,7 @@ function(tarnvox_add_wrappers var)
   if(mode STREQUAL "-f")
     _tarnvox_include_dirs(includes "${ARG_INCLUDE_DIRECTORIES}")
   endif()
-  set(shims "")
+  set(protos_made "")
   set(protos_interfaces "")
   if(ARG_PROTOTYPES)
     get_filename_component(protos "${ARG_PROTOTYPES}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
@@ -483,8 +549,8 @@ function(tarnvox_add_wrappers var)
     # and wrapped like the others; the wrappers are checked against what
     # GNU Fortran prints of the sources and the shims, or else against the
     # C prototypes of tarnvox-protos.
-    _tarnvox_protos_rule(protos shims protos_interfaces "${header_dir}" "${stem}" "${fsources}"
-      "${includes}")
+    _tarnvox_protos_rule(protos shims protos_interfaces protos_made "${header_dir}" "${stem}"
+      "${fsources}" "${includes}")
     get_filename_component(shown "${protos}" NAME)
     list(APPEND fsources "${shims}")
     _tarnvox_gnu_fortran(gnu)
@@ -502,9 +568,9 @@ function(tarnvox_add_wrappers var)
     _tarnvox_routines_of(routines "${mode}" "${listed}" "${ARG_HEADER}" "${ARG_FORTRAN_SOURCES}"
       "${includes}")
   endif()
-  _tarnvox_wrapper_rule(sources "${mode}" "${protos}" "${shown}" "${outdir}" "${header}"
-    "${ARG_HEADER}" "${header_dir}" "${stem}" ${routines})
-  set(generated ${sources} "${header}" ${shims})
+  _tarnvox_wrapper_rule(sources made "${mode}" "${protos}" "${shown}" "${outdir}" "${ARG_HEADER}"
+    "${header_dir}" "${stem}" ${routines})
+  set(generated ${made} ${protos_made})
   set(options "")
   # The generated declarations X_NAME() mean "no parameters" under C23.
   if((CMAKE_C_COMPILER_ID STREQUAL "GNU" AND CMAKE_C_COMPILER_VERSION VERSION_GREATER_EQUAL 8)
