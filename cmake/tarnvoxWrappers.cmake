@@ -17,7 +17,8 @@ and ``tarnvox::brastel``.
                          [ONE_FILE_PER_PROTOTYPE]
                          [OUTPUT_DIRECTORY <dir>]
                          [FORTRAN_SOURCES <file>...]
-                         [INTERFACES <header>...])
+                         [INTERFACES <header>...]
+                         [C_HEADERS <header>...])
 
   Adds a build-time rule that runs tarnvox on the prototypes ``<file>``
   (relative to the current source directory) and sets ``<var>`` to the
@@ -115,6 +116,11 @@ and ``tarnvox::brastel``.
   (past the sixth integer or pointer argument) with its upper half unset
   even so, and configure warns.
 
+  ``C_HEADERS <header>...`` (``MODE C``) checks the wrappers of the C
+  functions against the library's own headers, and the header of
+  ``MODE FORTRAN`` works from C++: see ``tarnvoxCWrappers.cmake``.
+  Configure warns once where nothing checks the wrappers.
+
 .. command:: brastel_add_makefile
 
   ::
@@ -132,6 +138,8 @@ and ``tarnvox::brastel``.
 # installed beside this file.
 set(_TARNVOX_INTERFACES_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/tarnvoxInterfaces.cmake")
 set(_TARNVOX_INTERFACES_SH "${CMAKE_CURRENT_LIST_DIR}/tarnvoxInterfaces.sh")
+# C_HEADERS, the warning of unchecked wrappers and the callers' header.
+include("${CMAKE_CURRENT_LIST_DIR}/tarnvoxCWrappers.cmake")
 
 # _tarnvox_program(<var> [<name>]): the program <name> of the package
 # (tarnvox by default) as a file, for runs at configure time;
@@ -416,15 +424,6 @@ function(_tarnvox_routine_interfaces files_var generated_var output prototypes f
           VERBATIM)
         list(APPEND generated "${output}.gaps.stamp" "${output}.gaps")
       endif()
-    elseif(NOT user)
-      if(CMAKE_Fortran_COMPILER_LOADED)
-        set(who "the Fortran compiler (${CMAKE_Fortran_COMPILER_ID} ${CMAKE_Fortran_COMPILER_VERSION})")
-      else()
-        set(who "the project has not enabled Fortran, so no compiler")
-      endif()
-      message(WARNING "tarnvox_add_wrappers: ${prototypes}: ${who} cannot print the "
-        "prototypes of FORTRAN_SOURCES (GNU Fortran 10 or later can); give the routines' "
-        "prototypes with INTERFACES <header>.")
     endif()
   endif()
   foreach(h IN LISTS user)
@@ -696,12 +695,8 @@ function(_tarnvox_routine_options var prototypes interfaces)
     # clears the upper half of the register or stack slot.
     list(APPEND options -O0)
   elseif(cc MATCHES "Clang")
+    # Configure warns (_tarnvox_unchecked_routines).
     list(APPEND options -O0)
-    message(WARNING "tarnvox_add_wrappers: ${prototypes}: ${cc} may pass the wrappers' "
-      "character lengths with their upper 32 bits unset where they go on the stack "
-      "(past the sixth integer or pointer argument), even at -O0, and a Fortran routine "
-      "then reads a length of billions. Give the routines' prototypes: FORTRAN_SOURCES "
-      "<file>... (GNU Fortran) or INTERFACES <header>.")
   endif()
   set(${var} ${options} PARENT_SCOPE)
 endfunction()
@@ -800,7 +795,7 @@ endfunction()
 
 function(tarnvox_add_wrappers var)
   cmake_parse_arguments(PARSE_ARGV 1 ARG "ONE_FILE_PER_PROTOTYPE"
-    "MODE;PROTOTYPES;HEADER;OUTPUT_DIRECTORY" "FORTRAN_SOURCES;INTERFACES")
+    "MODE;PROTOTYPES;HEADER;OUTPUT_DIRECTORY" "FORTRAN_SOURCES;INTERFACES;C_HEADERS")
   if(ARG_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "tarnvox_add_wrappers: unknown arguments: ${ARG_UNPARSED_ARGUMENTS}")
   endif()
@@ -814,6 +809,10 @@ function(tarnvox_add_wrappers var)
   if(mode STREQUAL "-c" AND (ARG_FORTRAN_SOURCES OR ARG_INTERFACES))
     message(FATAL_ERROR "tarnvox_add_wrappers: FORTRAN_SOURCES and INTERFACES describe "
       "Fortran routines that C calls: they need MODE FORTRAN")
+  endif()
+  if(mode STREQUAL "-f" AND ARG_C_HEADERS)
+    message(FATAL_ERROR "tarnvox_add_wrappers: C_HEADERS declare C functions that "
+      "Fortran calls: they need MODE C")
   endif()
   if(NOT ARG_PROTOTYPES AND NOT (mode STREQUAL "-f" AND ARG_FORTRAN_SOURCES))
     message(FATAL_ERROR "tarnvox_add_wrappers: PROTOTYPES <file> is required "
@@ -939,6 +938,12 @@ function(tarnvox_add_wrappers var)
       VERBATIM)
   endif()
   set(generated ${sources} "${header}" ${shims})
+  if(mode STREQUAL "-f")
+    list(APPEND sources_and_header ${sources} "${header}")
+    list(GET sources_and_header 0 rule_output)
+    _tarnvox_callers_header("${rule_output}" "${header}")
+    _tarnvox_unchecked_routines("${protos_shown}" "${fsources}" "${user_interfaces}")
+  endif()
   set(options "")
   # The generated declarations X_NAME() mean "no parameters" under C23.
   if((CMAKE_C_COMPILER_ID STREQUAL "GNU" AND CMAKE_C_COMPILER_VERSION VERSION_GREATER_EQUAL 8)
@@ -989,6 +994,11 @@ function(tarnvox_add_wrappers var)
     if(interfaces)
       set_source_files_properties(${sources} PROPERTIES OBJECT_DEPENDS "${interfaces}")
     endif()
+  endif()
+  if(mode STREQUAL "-c")
+    _tarnvox_c_function_options(c_options "${protos_shown}" "${header_dir}/${stem}_cheaders.h"
+      "${sources}" ${ARG_C_HEADERS})
+    list(APPEND options ${c_options})
   endif()
   set_source_files_properties(${sources} PROPERTIES COMPILE_OPTIONS "${options}")
   set(${var} ${generated} PARENT_SCOPE)

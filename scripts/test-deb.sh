@@ -72,6 +72,7 @@ sort >"$tmp/expected" <<'EOF'
 -rw-r--r-- ./usr/lib/cmake/tarnvox/probe/run.c.in
 -rw-r--r-- ./usr/lib/cmake/tarnvox/probe/run.f.in
 -rw-r--r-- ./usr/lib/cmake/tarnvox/tarnvoxConfig.cmake
+-rw-r--r-- ./usr/lib/cmake/tarnvox/tarnvoxCWrappers.cmake
 -rw-r--r-- ./usr/lib/cmake/tarnvox/tarnvoxConfigVersion.cmake
 -rw-r--r-- ./usr/lib/cmake/tarnvox/tarnvoxDetectConventions.cmake
 -rw-r--r-- ./usr/lib/cmake/tarnvox/tarnvoxInterfaces.cmake
