@@ -85,6 +85,7 @@ sort >"$tmp/expected" <<'EOF'
 -rw-r--r-- ./usr/share/doc/tarnvox/examples/Makefile.in
 -rw-r--r-- ./usr/share/doc/tarnvox/examples/c_driver.c
 -rw-r--r-- ./usr/share/doc/tarnvox/examples/c_functions.c
+-rw-r--r-- ./usr/share/doc/tarnvox/examples/c_functions.h
 -rw-r--r-- ./usr/share/doc/tarnvox/examples/c_functions.proto
 -rw-r--r-- ./usr/share/doc/tarnvox/examples/f77_driver.F
 -rw-r--r-- ./usr/share/doc/tarnvox/examples/f77_routines.f
@@ -99,6 +100,8 @@ sort >"$tmp/expected" <<'EOF'
 -rw-r--r-- ./usr/share/doc/tarnvox/examples/linux.make
 -rw-r--r-- ./usr/share/doc/tarnvox/examples/meson/compare.py
 -rw-r--r-- ./usr/share/doc/tarnvox/examples/meson/driver.F
+-rw-r--r-- ./usr/share/doc/tarnvox/examples/meson/extern_c.sh
+-rw-r--r-- ./usr/share/doc/tarnvox/examples/meson/functions.h
 -rw-r--r-- ./usr/share/doc/tarnvox/examples/meson/expected_c_calls_fortran.txt
 -rw-r--r-- ./usr/share/doc/tarnvox/examples/meson/expected_fortran_calls_c.txt
 -rw-r--r-- ./usr/share/doc/tarnvox/examples/meson/functions.c
