@@ -17,6 +17,7 @@ cmake --install "$ROOT/build" --prefix "$prefix" >/dev/null
 for f in bin/tarnvox bin/brastel bin/tarnvox-protos share/man/man1/tarnvox.1 share/man/man1/brastel.1 \
          lib/cmake/tarnvox/tarnvoxConfig.cmake lib/cmake/tarnvox/tarnvoxConfigVersion.cmake \
          lib/cmake/tarnvox/tarnvoxTargets.cmake lib/cmake/tarnvox/tarnvoxWrappers.cmake \
+         lib/cmake/tarnvox/tarnvoxCWrappers.cmake \
          lib/cmake/tarnvox/tarnvoxInterfaces.cmake lib/cmake/tarnvox/tarnvoxInterfaces.sh \
          share/man/man1/tarnvox-protos.1 \
          lib/cmake/tarnvox/probe/csizes.c lib/cmake/tarnvox/probe/run.c.in \
