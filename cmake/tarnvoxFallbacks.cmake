@@ -43,12 +43,8 @@ function(_tarnvox_routine_options var prototypes interfaces)
     # clears the upper half of the register or stack slot.
     list(APPEND options -O0)
   elseif(cc MATCHES "Clang")
+    # Configure warns (_tarnvox_unchecked_routines).
     list(APPEND options -O0)
-    message(WARNING "tarnvox_add_wrappers: ${prototypes}: ${cc} may pass the wrappers' "
-      "character lengths with their upper 32 bits unset where they go on the stack "
-      "(past the sixth integer or pointer argument), even at -O0, and a Fortran routine "
-      "then reads a length of billions. Give the routines' prototypes: FORTRAN_SOURCES "
-      "<file>... (GNU Fortran) or INTERFACES <header>.")
   endif()
   set(${var} ${options} PARENT_SCOPE)
 endfunction()
@@ -60,7 +56,8 @@ endfunction()
 # prototypes that GNU Fortran prints of FORTRAN_SOURCES (combined into
 # EXTRACTED: a header, or with ROUTINES, the layout of one file per
 # prototype, a folder of one header per routine) and the user's
-# INTERFACES; without any, compiled as well as can be without a prototype.
+# INTERFACES; without any, compiled as well as can be without a prototype
+# (configure says so: see _tarnvox_unchecked_routines).
 # <var> gets what the target must list besides the wrapper sources.
 function(_tarnvox_compiler_wrappers var)
   cmake_parse_arguments(PARSE_ARGV 1 C "" "SHOWN;OUTPUT_DIRECTORY;EXTRACTED"
@@ -76,15 +73,6 @@ function(_tarnvox_compiler_wrappers var)
       if(NOT C_ROUTINES)
         list(APPEND interfaces "${C_EXTRACTED}")
       endif()
-    elseif(NOT C_INTERFACES)
-      if(CMAKE_Fortran_COMPILER_LOADED)
-        set(who "the Fortran compiler (${CMAKE_Fortran_COMPILER_ID} ${CMAKE_Fortran_COMPILER_VERSION})")
-      else()
-        set(who "the project has not enabled Fortran, so no compiler")
-      endif()
-      message(WARNING "tarnvox_add_wrappers: ${C_SHOWN}: ${who} cannot print the "
-        "prototypes of FORTRAN_SOURCES (GNU Fortran 10 or later can); give the routines' "
-        "prototypes with INTERFACES <header>.")
     endif()
   endif()
   foreach(h IN LISTS C_INTERFACES)

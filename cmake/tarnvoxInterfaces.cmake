@@ -8,11 +8,14 @@
 # them do not run for nothing:
 #
 #   cmake -DTARNVOX_STEP=run -DTARNVOX_OUTPUT=<folder> -DTARNVOX_STAMP=<stamp>
-#         [-DTARNVOX_DIRS=<folder>...] -DTARNVOX_COMMAND=<command> -P tarnvoxInterfaces.cmake
+#         [-DTARNVOX_DIRS=<folder>...] [-DTARNVOX_EXTERN_C=<header>]
+#         -DTARNVOX_COMMAND=<command> -P tarnvoxInterfaces.cmake
 #
 # <command> (a list: the program and its arguments) runs in a scratch folder (with the folders TARNVOX_DIRS made in
 # it), where it writes its files under names relative to it; once it has
-# succeeded, each file it wrote is copied to the same name under <folder>
+# succeeded (and the <header> it wrote is put between extern "C" guards,
+# see tarnvoxCWrappers.cmake), each file it wrote is copied to the same
+# name under <folder>
 # where its text differs, and <stamp> is touched. A failed run copies
 # nothing and leaves <stamp> as it was, so that it runs again.
 #
@@ -229,6 +232,10 @@ elseif(TARNVOX_STEP STREQUAL "run")
     file(REMOVE_RECURSE "${scratch}")
     get_filename_component(name "${command}" NAME)
     message(FATAL_ERROR "${name} failed (status ${status})")
+  endif()
+  if(TARNVOX_EXTERN_C)
+    include("${CMAKE_CURRENT_LIST_DIR}/tarnvoxCWrappers.cmake")
+    _tarnvox_guard_header("${scratch}/${TARNVOX_EXTERN_C}")
   endif()
   file(GLOB_RECURSE written RELATIVE "${scratch}" "${scratch}/*")
   foreach(f IN LISTS written)

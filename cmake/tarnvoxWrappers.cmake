@@ -18,7 +18,8 @@ and ``tarnvox::brastel``.
                          [OUTPUT_DIRECTORY <dir>]
                          [FORTRAN_SOURCES <file>...]
                          [INCLUDE_DIRECTORIES <dir>...]
-                         [INTERFACES <header>...])
+                         [INTERFACES <header>...]
+                         [C_HEADERS <header>...])
 
   Adds a build-time rule that runs tarnvox on the prototypes ``<file>``
   (relative to the current source directory) and sets ``<var>`` to the
@@ -127,6 +128,11 @@ and ``tarnvox::brastel``.
   (past the sixth integer or pointer argument) with its upper half unset
   even so, and configure warns.
 
+  ``C_HEADERS <header>...`` (``MODE C``) checks the wrappers of the C
+  functions against the library's own headers, and the header of
+  ``MODE FORTRAN`` works from C++: see ``tarnvoxCWrappers.cmake``.
+  Configure warns once where nothing checks the wrappers.
+
 .. command:: brastel_add_makefile
 
   ::
@@ -151,6 +157,8 @@ set(_TARNVOX_INTERFACES_SH "${CMAKE_CURRENT_LIST_DIR}/tarnvoxInterfaces.sh")
 include("${CMAKE_CURRENT_LIST_DIR}/tarnvoxExtraction.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/tarnvoxChecked.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/tarnvoxFallbacks.cmake")
+# C_HEADERS, the warning of unchecked wrappers and the callers' header.
+include("${CMAKE_CURRENT_LIST_DIR}/tarnvoxCWrappers.cmake")
 
 # _tarnvox_program(<var> [<name>]): the program <name> of the package
 # (tarnvox by default) as a file, for runs at configure time;
@@ -288,27 +296,36 @@ endfunction()
 # ---- End of the REAL function results.
 
 # _tarnvox_changed_rule(<var> <stamp> <folder> <comment> OUTPUTS <file>...
-#     [DIRS <folder>...] DEPENDS <dependency>... COMMAND <command>...): a
+#     [DIRS <folder>...] [EXTERN_C <file>] DEPENDS <dependency>...
+#     COMMAND <command>...): a
 # build-time rule that runs <command> in <folder>, where it writes the
 # OUTPUTS (named relative to <folder>). Under Ninja it writes only the
 # files whose text changed, through the run step of tarnvoxInterfaces.cmake
 # (the folders DIRS made first), with <stamp> standing for the run, and
-# Ninja runs what reads them only when they changed. The Makefile
+# Ninja runs what reads them only when they changed. EXTERN_C: the header
+# among them that is put between extern "C" guards (see
+# tarnvoxCWrappers.cmake) once written. The Makefile
 # generators cannot give another target's rule a file that a rule writes
 # beside its stamp, so there the rule writes the files as before. <var>
 # gets what the target must list: the files, and the stamp where there is
 # one. A rule that reads a file depends on the file itself.
 function(_tarnvox_changed_rule var stamp folder comment)
-  cmake_parse_arguments(PARSE_ARGV 4 R "" "" "OUTPUTS;DIRS;DEPENDS;COMMAND")
+  cmake_parse_arguments(PARSE_ARGV 4 R "" "EXTERN_C" "OUTPUTS;DIRS;DEPENDS;COMMAND")
   set(outputs "")
   foreach(f IN LISTS R_OUTPUTS)
     list(APPEND outputs "${folder}/${f}")
   endforeach()
   if(NOT CMAKE_GENERATOR MATCHES "Ninja")
+    set(guard "")
+    if(R_EXTERN_C)
+      _tarnvox_callers_header(guard "${folder}/${R_EXTERN_C}")
+      list(PREPEND guard COMMAND)
+    endif()
     add_custom_command(OUTPUT ${outputs}
       COMMAND ${R_COMMAND}
+      ${guard}
       WORKING_DIRECTORY "${folder}"
-      DEPENDS ${R_DEPENDS}
+      DEPENDS ${R_DEPENDS} ${_TARNVOX_CWRAPPERS_SCRIPT}
       COMMENT "${comment}"
       COMMAND_EXPAND_LISTS
       VERBATIM)
@@ -320,6 +337,9 @@ function(_tarnvox_changed_rule var stamp folder comment)
     list(JOIN R_DIRS "$<SEMICOLON>" joined)
     set(dirs "-DTARNVOX_DIRS=${joined}")
   endif()
+  if(R_EXTERN_C)
+    list(APPEND dirs "-DTARNVOX_EXTERN_C=${R_EXTERN_C}")
+  endif()
   # The command as one list: cmake reads the options that follow a script.
   list(JOIN R_COMMAND "$<SEMICOLON>" command)
   add_custom_command(OUTPUT "${stamp}"
@@ -328,6 +348,7 @@ function(_tarnvox_changed_rule var stamp folder comment)
             "-DTARNVOX_STAMP=${stamp}" ${dirs} "-DTARNVOX_COMMAND=${command}"
             -P "${_TARNVOX_INTERFACES_SCRIPT}"
     DEPENDS ${R_DEPENDS} "${_TARNVOX_INTERFACES_SCRIPT}" "${_TARNVOX_PROTOTYPES_SCRIPT}"
+            "${_TARNVOX_CWRAPPERS_SCRIPT}"
     COMMENT "${comment}"
     VERBATIM)
   set(${var} "${stamp}" ${outputs} PARENT_SCOPE)
@@ -473,11 +494,20 @@ function(_tarnvox_wrapper_rule sources_var made_var mode protos shown outdir hea
                 -h "${header_arg}")
     set(comment "tarnvox: wrappers of ${shown}")
   endif()
+  # The header that the callers include works from C++ too.
+  set(guard "")
+  set(extern_c "")
+  get_filename_component(header "${header_arg}" ABSOLUTE BASE_DIR "${outdir}")
+  if(mode STREQUAL "-f")
+    _tarnvox_callers_header(guard "${header}")
+    list(PREPEND guard COMMAND)
+    set(extern_c EXTERN_C "${header_arg}")
+  endif()
   if(header_in MATCHES "^\\.\\.(/|$)" OR IS_ABSOLUTE "${header_arg}")
     # A header outside the output directory: written where it stands.
-    get_filename_component(header "${header_arg}" ABSOLUTE BASE_DIR "${outdir}")
     add_custom_command(OUTPUT ${sources} "${header}"
       COMMAND ${command}
+      ${guard}
       WORKING_DIRECTORY "${outdir}"
       DEPENDS "${protos}" tarnvox::tarnvox
       COMMENT "${comment}"
@@ -486,7 +516,7 @@ function(_tarnvox_wrapper_rule sources_var made_var mode protos shown outdir hea
   else()
     _tarnvox_key(key "${outdir}/${header_arg}")
     _tarnvox_changed_rule(made "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/tarnvox-run-${key}.stamp"
-      "${outdir}" "${comment}" OUTPUTS ${outputs} DIRS ${header_in}
+      "${outdir}" "${comment}" OUTPUTS ${outputs} DIRS ${header_in} ${extern_c}
       DEPENDS "${protos}" tarnvox::tarnvox
       COMMAND ${command})
   endif()
@@ -496,7 +526,8 @@ endfunction()
 
 function(tarnvox_add_wrappers var)
   cmake_parse_arguments(PARSE_ARGV 1 ARG "ONE_FILE_PER_PROTOTYPE"
-    "MODE;PROTOTYPES;HEADER;OUTPUT_DIRECTORY" "FORTRAN_SOURCES;INTERFACES;INCLUDE_DIRECTORIES")
+    "MODE;PROTOTYPES;HEADER;OUTPUT_DIRECTORY"
+    "FORTRAN_SOURCES;INTERFACES;INCLUDE_DIRECTORIES;C_HEADERS")
   if(ARG_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "tarnvox_add_wrappers: unknown arguments: ${ARG_UNPARSED_ARGUMENTS}")
   endif()
@@ -510,6 +541,10 @@ function(tarnvox_add_wrappers var)
   if(mode STREQUAL "-c" AND (ARG_FORTRAN_SOURCES OR ARG_INTERFACES OR ARG_INCLUDE_DIRECTORIES))
     message(FATAL_ERROR "tarnvox_add_wrappers: FORTRAN_SOURCES, INTERFACES and "
       "INCLUDE_DIRECTORIES describe Fortran routines that C calls: they need MODE FORTRAN")
+  endif()
+  if(mode STREQUAL "-f" AND ARG_C_HEADERS)
+    message(FATAL_ERROR "tarnvox_add_wrappers: C_HEADERS declare C functions that "
+      "Fortran calls: they need MODE C")
   endif()
   if(NOT ARG_PROTOTYPES AND NOT (mode STREQUAL "-f" AND ARG_FORTRAN_SOURCES))
     message(FATAL_ERROR "tarnvox_add_wrappers: PROTOTYPES <file> is required "
@@ -580,10 +615,14 @@ function(tarnvox_add_wrappers var)
     list(APPEND options -std=gnu17)
   endif()
   if(NOT mode STREQUAL "-f")
+    _tarnvox_c_function_options(c_options "${shown}" "${header_dir}/${stem}_cheaders.h"
+      "${sources}" ${ARG_C_HEADERS})
+    list(APPEND options ${c_options})
     set_source_files_properties(${sources} PROPERTIES COMPILE_OPTIONS "${options}")
     set(${var} ${generated} PARENT_SCOPE)
     return()
   endif()
+  _tarnvox_unchecked_routines("${shown}" "${fsources}" "${user_interfaces}")
   # Each wrapper declares its routine X_NAME() and passes character
   # lengths as int: a prototype of the routine in scope makes the call
   # convert them to the size_t that the Fortran side reads. In the layout

@@ -2,7 +2,7 @@
    generates from c_functions.proto: what Fortran 77 has no routine for. */
 #include <ctype.h>
 #include <stdlib.h>
-#include "config.h"
+#include "c_functions.h"
 
 static int compare(const void *p, const void *q)
 {

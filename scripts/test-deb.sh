@@ -73,6 +73,7 @@ sort >"$tmp/expected" <<'EOF'
 -rw-r--r-- ./usr/lib/cmake/tarnvox/probe/run.f.in
 -rw-r--r-- ./usr/lib/cmake/tarnvox/tarnvoxChecked.cmake
 -rw-r--r-- ./usr/lib/cmake/tarnvox/tarnvoxConfig.cmake
+-rw-r--r-- ./usr/lib/cmake/tarnvox/tarnvoxCWrappers.cmake
 -rw-r--r-- ./usr/lib/cmake/tarnvox/tarnvoxConfigVersion.cmake
 -rw-r--r-- ./usr/lib/cmake/tarnvox/tarnvoxDetectConventions.cmake
 -rw-r--r-- ./usr/lib/cmake/tarnvox/tarnvoxExtraction.cmake
@@ -88,6 +89,7 @@ sort >"$tmp/expected" <<'EOF'
 -rw-r--r-- ./usr/share/doc/tarnvox/examples/Makefile.in
 -rw-r--r-- ./usr/share/doc/tarnvox/examples/c_driver.c
 -rw-r--r-- ./usr/share/doc/tarnvox/examples/c_functions.c
+-rw-r--r-- ./usr/share/doc/tarnvox/examples/c_functions.h
 -rw-r--r-- ./usr/share/doc/tarnvox/examples/c_functions.proto
 -rw-r--r-- ./usr/share/doc/tarnvox/examples/f77_driver.F
 -rw-r--r-- ./usr/share/doc/tarnvox/examples/f77_routines.f
@@ -102,6 +104,8 @@ sort >"$tmp/expected" <<'EOF'
 -rw-r--r-- ./usr/share/doc/tarnvox/examples/linux.make
 -rw-r--r-- ./usr/share/doc/tarnvox/examples/meson/compare.py
 -rw-r--r-- ./usr/share/doc/tarnvox/examples/meson/driver.F
+-rw-r--r-- ./usr/share/doc/tarnvox/examples/meson/extern_c.sh
+-rw-r--r-- ./usr/share/doc/tarnvox/examples/meson/functions.h
 -rw-r--r-- ./usr/share/doc/tarnvox/examples/meson/expected_c_calls_fortran.txt
 -rw-r--r-- ./usr/share/doc/tarnvox/examples/meson/expected_fortran_calls_c.txt
 -rw-r--r-- ./usr/share/doc/tarnvox/examples/meson/functions.c

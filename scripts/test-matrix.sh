@@ -103,7 +103,10 @@ fallback() {
     local dir=$WORK/fallback.gcc
     configure_downstream "$dir" gcc gfortran Release -DROUTINE_PROTOTYPES=none \
         || { cat "$dir.configure.log"; return 1; }
-    ! grep -q 'CMake Warning' "$dir.configure.log" || { cat "$dir.configure.log"; return 1; }
+    # The one warning of the routines' wrappers, which nothing checks.
+    [ "$(grep -c 'CMake Warning' "$dir.configure.log")" = 2 ] || { cat "$dir.configure.log"; return 1; }
+    says "$dir.configure.log" "routines.proto: the wrappers are not checked against the routines: give FORTRAN_SOURCES <file>... or INTERFACES <header>..." || return 1
+    says "$dir.configure.log" "more.proto: the wrappers are not checked against the routines: give FORTRAN_SOURCES <file>... or INTERFACES <header>..." || return 1
     downstream_runs "$dir" || return 1
     grep -q -- '-O0 .*routines_f\.c' "$dir/compile_commands.json" \
         || { echo "routines_f.c was not compiled with -O0"; return 1; }
@@ -111,12 +114,13 @@ fallback() {
     configure_downstream "$dir" clang-16 gfortran Release -DROUTINE_PROTOTYPES=none \
         || { cat "$dir.configure.log"; return 1; }
     says "$dir.configure.log" "Clang may pass the wrappers' character lengths with their upper 32 bits unset where they go on the stack" || return 1
-    says "$dir.configure.log" "FORTRAN_SOURCES <file>... (GNU Fortran) or INTERFACES <header>" || return 1
+    [ "$(grep -c 'CMake Warning' "$dir.configure.log")" = 2 ] || { cat "$dir.configure.log"; return 1; }
     # With flang-new, FORTRAN_SOURCES alone cannot be honoured.
     dir=$WORK/fallback.flang
     configure_downstream "$dir" gcc flang-new-16 Release -DROUTINE_PROTOTYPES=sources \
         || { cat "$dir.configure.log"; return 1; }
-    says "$dir.configure.log" "cannot print the prototypes of FORTRAN_SOURCES" || return 1
+    says "$dir.configure.log" "cannot print the prototypes of FORTRAN_SOURCES; GNU Fortran 10 or later can: give INTERFACES <header>...)" || return 1
+    [ "$(grep -c 'CMake Warning' "$dir.configure.log")" = 2 ] || { cat "$dir.configure.log"; return 1; }
 }
 
 # sensitivity: clang without prototypes passes lengths with stale upper

@@ -28,7 +28,7 @@ version=$(sed -n 's/^project(tarnvox VERSION \([0-9.]*\) .*/\1/p' "$ROOT/CMakeLi
 # The example is the downstream project: the same routines, functions and
 # expected output.
 for f in main.c routines.f routines.h routines.proto more.f more.h mismatch.proto \
-         driver.F functions.c functions.proto \
+         driver.F functions.c functions.h functions.proto \
          expected_c_calls_fortran.txt expected_fortran_calls_c.txt; do
     cmp -s "$ROOT/examples/meson/$f" "$ROOT/tests/downstream/$f" \
         || fail "examples/meson/$f differs from tests/downstream/$f"

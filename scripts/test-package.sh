@@ -17,6 +17,7 @@ cmake --install "$ROOT/build" --prefix "$prefix" >/dev/null
 for f in bin/tarnvox bin/brastel bin/tarnvox-protos share/man/man1/tarnvox.1 share/man/man1/brastel.1 \
          lib/cmake/tarnvox/tarnvoxConfig.cmake lib/cmake/tarnvox/tarnvoxConfigVersion.cmake \
          lib/cmake/tarnvox/tarnvoxTargets.cmake lib/cmake/tarnvox/tarnvoxWrappers.cmake \
+         lib/cmake/tarnvox/tarnvoxCWrappers.cmake \
          lib/cmake/tarnvox/tarnvoxInterfaces.cmake lib/cmake/tarnvox/tarnvoxInterfaces.sh \
          lib/cmake/tarnvox/tarnvoxPrototypes.cmake lib/cmake/tarnvox/tarnvoxExtraction.cmake \
          lib/cmake/tarnvox/tarnvoxChecked.cmake lib/cmake/tarnvox/tarnvoxFallbacks.cmake \

@@ -176,7 +176,8 @@ readme_dir() {
     cp "$EX/f77_routines.f" "$dir/routines.f"
     sed 's/"f77_wrappers\.h"/"wrappers.h"/' "$EX/c_driver.c" >"$dir/main.c"
     cp "$EX/c_functions.proto" "$dir/functions.proto"
-    cp "$EX/c_functions.c" "$dir/functions.c"
+    sed 's/"c_functions\.h"/"functions.h"/' "$EX/c_functions.c" >"$dir/functions.c"
+    cp "$EX/c_functions.h" "$dir/functions.h"
     sed 's/"c_wrappers\.h"/"functions_c.h"/' "$EX/f77_driver.F" >"$dir/driver.F"
     {
         echo 'CC = gcc'

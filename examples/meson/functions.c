@@ -1,5 +1,5 @@
 /* C functions that the Fortran driver calls through the generated wrappers. */
-#include "config.h"
+#include "functions.h"
 
 F77_INTEGER cupcount(char *s, int s_size)
 {
