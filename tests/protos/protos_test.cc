@@ -37,8 +37,10 @@ std::string iface(const std::string &protos)
            "   routines of its prototypes file, as the Fortran compiler defines them\n"
            "   where external names are lower case with an underscore (APPEND_FOR):\n"
            "   every argument by address, one size_t length per CHARACTER argument\n"
-           "   after all the others. */\n"
-           "#ifndef TARNVOX_PROTOS_I_H\n#define TARNVOX_PROTOS_I_H\n#include <stddef.h>\n\n" +
+           "   after all the others; a CHARACTER function's result and its length\n"
+           "   come first. */\n"
+           "#ifndef TARNVOX_PROTOS_I_H\n#define TARNVOX_PROTOS_I_H\n"
+           "#include <stddef.h>\n#include <stdint.h>\n\n" +
            protos + "\n#endif /* TARNVOX_PROTOS_I_H */\n";
 }
 
@@ -523,7 +525,7 @@ TEST(Protos, Mapping)
                         "double *dz, void *f, size_t s_len);\n"
                         "int ires_(void);\n"
                         "int lres_(char *s, size_t s_len);\n")}}},
-        {"--integer-8: INTEGER and INTEGER*8 are F77_INTEGER, INTEGER*4 is skipped",
+        {"--integer-8: INTEGER and INTEGER*8 are F77_INTEGER, INTEGER*4 is skipped (C: int)",
          {{"a.f", "      SUBROUTINE WIDE(I, J, L, M)\n"
                   "      INTEGER I\n"
                   "      INTEGER*8 J\n"
@@ -544,6 +546,7 @@ TEST(Protos, Mapping)
              sum("3 routines in 1 file: 2 written, 1 skipped (1 type not expressible)"),
          0,
          {{"i.h", iface("void wide_(long *i, long *j, long *l, long *m);\n"
+                        "void narrow_(int *k);\n"
                         "long iw_(long *i, char *s, size_t s_len);\n")}}},
     };
     for (const Case &c : cases)
@@ -676,13 +679,16 @@ TEST(Protos, Shims)
                       "      EXTERNAL FV\n"
                       "      VAL2 = FV(VAL)\n"
                       "      END\n"},
-         // A REAL or DOUBLE PRECISION function is declared by its own name
-         // too, before its shim; a COMPLEX one is not.
+         // A function is declared by its own name too, before its shim: a
+         // COMPLEX one with a _Complex result, its COMPLEX arguments as the
+         // type of their real parts.
          {"i.h", iface("float snrm_(int *n, float *x);\n"
                        "void snrmsub_(int *n, float *x, float *val);\n"
                        "double ddot_(int *n, double *x, double *y);\n"
                        "void ddotsub2_(int *n, double *x, double *y, double *val);\n"
+                       "float _Complex cdot_(int *n, float *x);\n"
                        "void cdotsub_(int *n, float *x, float *val);\n"
+                       "double _Complex zdot_(int *n, double *x, char *t, void *f, size_t t_len);\n"
                        "void zdotsub_(int *n, double *x, char *t, void *f, double *val, "
                        "size_t t_len);\n"
                        "double dlng_(double *alpha01, double *alpha02, double *alpha03, "
@@ -700,12 +706,12 @@ TEST(Protos, Shims)
     check(c);
 }
 
-// Without -s a REAL or DOUBLE PRECISION function has no line in the
-// prototypes file, but the interfaces header still declares it (a
-// prototypes file written by hand may wrap it); a COMPLEX one is in neither.
+// Without -s a REAL, DOUBLE PRECISION or COMPLEX function has no line in
+// the prototypes file, but the interfaces header still declares it (a
+// prototypes file written by hand may wrap it).
 TEST(Protos, FunctionsWithoutShims)
 {
-    const Case c = {"REAL and DOUBLE PRECISION functions in -i without -s",
+    const Case c = {"REAL, DOUBLE PRECISION and COMPLEX functions in -i without -s",
                     {{"a.f", "      REAL FUNCTION SLAM(CMACH)\n"
                              "      CHARACTER CMACH\n"
                              "      END\n"
@@ -732,6 +738,7 @@ TEST(Protos, FunctionsWithoutShims)
                     0,
                     {{"i.h", iface("float slam_(char *cmach, size_t cmach_len);\n"
                                    "double dnrm_(char *norm, int *n, double *a, size_t norm_len);\n"
+                                   "float _Complex cf_(float *x);\n"
                                    "void sub_(int *n);\n")}}};
     check(c);
 }
@@ -798,7 +805,7 @@ TEST(Protos, Skips)
         "/* sk6xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx (a.f:14): name longer than "
         "58 characters */\n"
         "/* sk7 (a.f:19): argument S_SIZE collides with the length of S */\n"
-        "/* sk8 (a.f:21): argument INT is reserved in C */\n"
+        "void sk8(F77_INTEGER *int_);\n"
         "/* sk9 (a.f:23): argument A has no type */\n"
         "/* sk10 (a.f:26): DOUBLE PRECISION function: its shim needs -s */\n"
         "void dup(F77_REAL *x);\n"
@@ -817,7 +824,7 @@ TEST(Protos, Skips)
         "a.f:14: skipped sk6xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx: name longer "
         "than 58 characters\n"
         "a.f:19: skipped sk7: argument S_SIZE collides with the length of S\n"
-        "a.f:21: skipped sk8: argument INT is reserved in C\n"
+
         "a.f:23: skipped sk9: argument A has no type\n"
         "a.f:26: skipped sk10: DOUBLE PRECISION function: its shim needs -s\n"
         "a.f:30: skipped signed: the name SIGNED is reserved in C\n"
@@ -829,9 +836,9 @@ TEST(Protos, Skips)
                     {{"a.f", a_f}, {"lib/b.f", b_f}},
                     {"a.f", "lib/b.f"},
                     H + text,
-                    err + sum("17 routines in 2 files: 2 written, 15 skipped (1 without -s, "
+                    err + sum("17 routines in 2 files: 3 written, 14 skipped (1 without -s, "
                               "1 CHARACTER function, 6 type not expressible, 1 alternate return, "
-                              "1 untyped, 1 name too long, 2 reserved in C, 1 _size collision, "
+                              "1 untyped, 1 name too long, 1 reserved in C, 1 _size collision, "
                               "1 defined before)"),
                     0,
                     {}};

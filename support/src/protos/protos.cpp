@@ -58,7 +58,7 @@ struct Decl {
     bool paren_ref = false;// NAME(...) in an executable statement
     bool dummy = false;    // a dummy argument of the unit or an entry
     std::string bad_attr;  // POINTER, VALUE, assumed-shape: not expressible
-    int line = 0;          // line of the declaration that typed it
+    int file = 0, line = 0;// file and line of the declaration that typed it
 };
 
 // Kinds of program unit.
@@ -67,7 +67,7 @@ enum UnitKind { U_NONE, U_SUB, U_FUNC, U_PROGRAM, U_BLOCKDATA, U_MODULE, U_MAIN 
 // A routine as its statement gives it, before typing.
 struct RawRoutine {
     std::string name;              // upper case
-    int line = 0;
+    int file = 0, line = 0;        // where its statement is (a source or INCLUDE file)
     bool function = false;
     std::vector<std::string> args; // upper case; "*" for an alternate return
 };
@@ -98,6 +98,8 @@ const char *const skip_words[S_COUNT] = {
 
 struct Arg {
     std::string name;   // upper case
+    std::string cname;  // in C: lower case, with '_' behind where it is a C word
+    std::string ctype;  // its C type in the interfaces header
     ArgKind kind = A_INTEGER;
     bool array = false;
     bool char1 = false; // CHARACTER of length one, not an array
@@ -112,10 +114,13 @@ struct Routine {
     ResKind res = R_VOID;
     std::string res_spell; // R_SHIM: the function's type
     bool res_complex = false, res_dcomplex = false, res_double = false;
+    bool res_char = false; // a CHARACTER function: its result comes first in C
+    std::string cres = "void"; // the C type of the result (a CHARACTER function's: void)
     std::vector<Arg> args;
-    Skip skip = S_NONE;
-    std::string why;   // the skip's text
-    int why_line = 0;
+    Skip skip = S_NONE;    // why the prototypes file leaves it out
+    bool no_c = false;     // no C prototype either: the interfaces header leaves it out too
+    std::string why;       // the skip's text
+    int why_file = 0, why_line = 0;
 };
 
 // ---------------------------------------------------------------------
@@ -147,8 +152,9 @@ struct Run {
     std::vector<std::string> include_dirs;
     std::vector<std::string> only;   // upper case
     bool strlen_char1 = false, integer8 = false;
+    bool keep_going = false;         // a source that cannot be read is left out
     std::vector<std::string> files;  // the sources and the INCLUDE files, as named
-    int inputs = 0;                  // sources on the command line
+    int inputs = 0;                  // sources on the command line that were read
     // Reading.
     Unit unit;
     std::string stmt;                // the statement being assembled
@@ -635,6 +641,7 @@ bool read_entities(const std::string &s, size_t pos, const TypeSpec *type, bool 
         if (type) {
             d.typed = true;
             d.type = t;
+            d.file = R.cur_file;
             d.line = line;
         }
         if (has_dims)
@@ -985,6 +992,7 @@ void open_unit(UnitKind kind, const Header *h, int line)
     if (kind == U_SUB || kind == U_FUNC) {
         RawRoutine r;
         r.name = h->name;
+        r.file = R.cur_file;
         r.line = line;
         r.function = kind == U_FUNC;
         r.args = h->args;
@@ -1011,11 +1019,14 @@ bool type_of(const std::string &name, TypeSpec &t)
     return t.base != T_NONE;
 }
 
-// The line that declares a name, or `fallback` where none does.
-int decl_line(const std::string &name, int fallback)
+// The file and line that declare a name, or those of the routine's own
+// statement where no declaration does: where a skip for it is reported.
+void decl_place(const std::string &name, const Routine &r, int &file, int &line)
 {
     auto it = R.unit.decls.find(name);
-    return it != R.unit.decls.end() && it->second.line ? it->second.line : fallback;
+    bool declared = it != R.unit.decls.end() && it->second.line;
+    file = declared ? it->second.file : r.file;
+    line = declared ? it->second.line : r.line;
 }
 
 // Words that cannot name anything in the generated C: keywords of C17 and
@@ -1033,17 +1044,54 @@ bool c_reserved(const std::string &lname)
     return words.count(lname) != 0;
 }
 
-// Sets a routine's skip unless it has one.
-void skip(Routine &r, Skip why, const std::string &text, int line)
+// Whether an argument needs another name in C: a reserved word, or a type
+// of <stdint.h> that the interfaces header names, which a parameter of
+// that name would hide from the parameters after it.
+bool c_word_arg(const std::string &lname)
+{
+    return c_reserved(lname) || lname == "int_fast8_t" || lname == "int_least16_t";
+}
+
+// Sets a routine's skip unless it has one: why the prototypes file leaves
+// it out, told at FILE:LINE. Its C prototype can still be written.
+void skip(Routine &r, Skip why, const std::string &text, int file, int line)
 {
     if (r.skip != S_NONE)
         return;
     r.skip = why;
     r.why = text;
+    r.why_file = file;
     r.why_line = line;
 }
 
-// The mapping of one argument, or its skip.
+// A skip for what C cannot declare either: the interfaces header leaves
+// the routine out too.
+void skip_c(Routine &r, Skip why, const std::string &text, int file, int line)
+{
+    skip(r, why, text, file, line);
+    r.no_c = true;
+}
+
+// The C type of an INTEGER, LOGICAL or BYTE of a kind (0 the default
+// kind, which follows --integer-8) as GNU Fortran declares it, or nullptr
+// for a kind with none.
+const char *c_int_type(Base b, int kind)
+{
+    if (b == T_BYTE)
+        return "signed char";
+    if (kind == 0)
+        return R.integer8 ? "long" : "int";
+    static const char *const ints[] = {nullptr, "signed char", "short", nullptr, "int",
+                                       nullptr, nullptr,       nullptr, "long"};
+    static const char *const logicals[] = {nullptr, "int_fast8_t", "int_least16_t", nullptr, "int",
+                                           nullptr, nullptr,       nullptr,         "long"};
+    if (kind < 1 || kind > 8 || (b != T_INTEGER && b != T_LOGICAL))
+        return nullptr;
+    return (b == T_INTEGER ? ints : logicals)[kind];
+}
+
+// The mapping of one argument: its kind in the prototypes file, where it
+// has one, and its C type; or its skip.
 void map_arg(Routine &r, const std::string &name)
 {
     Unit &u = R.unit;
@@ -1051,17 +1099,19 @@ void map_arg(Routine &r, const std::string &name)
     a.name = name;
     auto it = u.decls.find(name);
     const Decl *d = it == u.decls.end() ? nullptr : &it->second;
-    int line = decl_line(name, r.line);
+    int file, line;
+    decl_place(name, r, file, line);
     TypeSpec t;
     bool typed = type_of(name, t);
     bool proc = d && (d->external || d->called ||
                       (d->paren_ref && !d->array && !(typed && t.base == T_CHARACTER)));
     if (d && !d->bad_attr.empty()) {
-        skip(r, S_TYPE, d->bad_attr + " argument " + name, line);
+        skip_c(r, S_TYPE, d->bad_attr + " argument " + name, file, line);
         return;
     }
     if (proc) {
         a.kind = A_PROC;
+        a.ctype = "void";
         // The shim declares a function argument's type where it is one that
         // the shim can spell; a procedure is passed on as it is without it.
         if (d->typed && d->type.kind != -1 && d->type.base != T_OTHER)
@@ -1070,45 +1120,57 @@ void map_arg(Routine &r, const std::string &name)
         return;
     }
     if (!typed) {
-        skip(r, S_UNTYPED, "argument " + name + " has no type", line);
+        skip_c(r, S_UNTYPED, "argument " + name + " has no type", file, line);
         return;
     }
     a.array = d && d->array;
     a.spell = t.spell;
-    bool ok = true;
+    bool ok = true;          // the prototypes file has a kind for it
+    const char *ct = nullptr; // C has a type for it
     int k = t.kind;
     switch (t.base) {
     case T_INTEGER:
     case T_LOGICAL:
-        a.kind = t.base == T_INTEGER ? A_INTEGER : A_LOGICAL;
-        ok = R.integer8 ? (k == 0 || k == 8) : (k == 0 || k == 4);
+    case T_BYTE:
+        a.kind = t.base == T_LOGICAL ? A_LOGICAL : A_INTEGER;
+        ok = t.base != T_BYTE && (R.integer8 ? (k == 0 || k == 8) : (k == 0 || k == 4));
+        ct = c_int_type(t.base, k);
         break;
     case T_REAL:
         a.kind = k == 8 ? A_DOUBLE : A_REAL;
         ok = k == 0 || k == 4 || k == 8;
+        ct = !ok ? nullptr : k == 8 ? "double" : "float";
         break;
     case T_COMPLEX:
+        // Passed as the address of the real part of the first element.
         a.kind = k == 16 ? A_DCOMPLEX : A_COMPLEX;
         ok = k == 0 || k == 8 || k == 16;
+        ct = !ok ? nullptr : k == 16 ? "double" : "float";
         break;
     case T_CHARACTER:
         a.kind = A_CHAR;
         a.char1 = t.clen == 1 && !a.array;
         ok = t.kind == 0;
+        ct = ok ? "char" : nullptr;
         a.spell = "CHARACTER*(*)";
         break;
     default:
         ok = false;
     }
-    if (!ok) {
-        skip(r, S_TYPE, t.spell + " argument " + name, line);
+    if (!ct) {
+        skip_c(r, S_TYPE, t.spell + " argument " + name, file, line);
         return;
     }
+    if (!ok)
+        skip(r, S_TYPE, t.spell + " argument " + name, file, line);
+    a.ctype = ct;
     r.args.push_back(a);
 }
 
 // The result of a function (or of an entry of one): INTEGER and LOGICAL
-// results as they are, REAL and COMPLEX ones through a shim.
+// results as they are, REAL and COMPLEX ones through a shim; in C also
+// CHARACTER results (by the address and length of the caller's room) and
+// the kinds that the prototypes file has none for.
 void map_result(Routine &r, const RawRoutine &raw, bool is_header)
 {
     Unit &u = R.unit;
@@ -1119,14 +1181,21 @@ void map_result(Routine &r, const RawRoutine &raw, bool is_header)
     else
         typed = type_of(is_header ? u.result_name : raw.name, t);
     int k = t.kind;
-    bool ok = true;
     if (!typed) {
-        skip(r, S_UNTYPED, "function has no type", raw.line);
-    } else if (t.base == T_CHARACTER) {
-        skip(r, S_CHARFN, "CHARACTER function", raw.line);
-    } else if (t.base == T_INTEGER || t.base == T_LOGICAL) {
-        r.res = t.base == T_INTEGER ? R_INTEGER : R_LOGICAL;
-        ok = R.integer8 ? (k == 0 || k == 8) : (k == 0 || k == 4);
+        skip_c(r, S_UNTYPED, "function has no type", raw.file, raw.line);
+        return;
+    }
+    if (t.base == T_CHARACTER) {
+        r.res_char = true;
+        (t.kind == 0 ? skip : skip_c)(r, S_CHARFN, "CHARACTER function", raw.file, raw.line);
+        return;
+    }
+    bool ok = false;          // the prototypes file has it
+    const char *ct = nullptr; // C has it
+    if (t.base == T_INTEGER || t.base == T_LOGICAL || t.base == T_BYTE) {
+        r.res = t.base == T_LOGICAL ? R_LOGICAL : R_INTEGER;
+        ok = t.base != T_BYTE && (R.integer8 ? (k == 0 || k == 8) : (k == 0 || k == 4));
+        ct = c_int_type(t.base, k);
     } else if (t.base == T_REAL || t.base == T_COMPLEX) {
         r.res = R_SHIM;
         r.res_spell = t.spell;
@@ -1134,61 +1203,91 @@ void map_result(Routine &r, const RawRoutine &raw, bool is_header)
         r.res_complex = t.base == T_COMPLEX && k != 16;
         r.res_dcomplex = t.base == T_COMPLEX && k == 16;
         ok = t.base == T_REAL ? (k == 0 || k == 4 || k == 8) : (k == 0 || k == 8 || k == 16);
-    } else {
-        ok = false;
+        if (ok)
+            ct = r.res_double     ? "double"
+                 : r.res_dcomplex ? "double _Complex"
+                 : r.res_complex  ? "float _Complex"
+                                  : "float";
+    }
+    if (!ct) {
+        skip_c(r, S_TYPE, t.spell + " function", raw.file, raw.line);
+        return;
     }
     if (!ok)
-        skip(r, S_TYPE, t.spell + " function", raw.line);
+        skip(r, S_TYPE, t.spell + " function", raw.file, raw.line);
+    r.cres = ct;
 }
 
-// An argument X_SIZE beside a CHARACTER X: the prototype's length of X
-// would be that argument, or collide with it.
-void check_size_names(Routine &r, int line)
+// The C names of a routine's arguments: the name in lower case, or, for a
+// word of C, the name with '_' behind, and more of them while another
+// argument has that name.
+void name_c_args(Routine &r)
+{
+    std::unordered_set<std::string> used;
+    for (const Arg &a : r.args)
+        used.insert(lower(a.name));
+    for (Arg &a : r.args) {
+        std::string n = lower(a.name);
+        if (c_word_arg(n)) {
+            do
+                n += "_";
+            while (used.count(n));
+            used.insert(n);
+        }
+        a.cname = n;
+    }
+}
+
+// An argument X_SIZE beside a CHARACTER X (in their C names): the
+// prototype's length of X would be that argument, or collide with it.
+void check_size_names(Routine &r)
 {
     for (const Arg &c : r.args) {
         if (c.kind != A_CHAR)
             continue;
         for (const Arg &o : r.args)
-            if (o.name == c.name + "_SIZE")
+            if (o.cname == c.cname + "_size") {
+                int file, line;
+                decl_place(o.name, r, file, line);
                 skip(r, S_SIZE, "argument " + o.name + " collides with the length of " + c.name,
-                     decl_line(o.name, line));
+                     file, line);
+            }
     }
 }
 
 // Types every routine of the unit that ends here and adds it to the run's
-// list; the first reason to skip one is the one given.
+// list; the first reason to skip one is the one given, and the mapping
+// goes on past a reason that C can still declare.
 void close_unit()
 {
     Unit &u = R.unit;
     for (const RawRoutine &raw : u.routines) {
         Routine r;
         r.name = raw.name;
-        r.file = u.file;
+        r.file = raw.file;
         r.line = raw.line;
         if ((int)raw.name.size() > MAX_NAME)
             skip(r, S_LONGNAME, "name longer than " + std::to_string(MAX_NAME) + " characters",
-                 raw.line);
+                 raw.file, raw.line);
         if (c_reserved(lower(raw.name)))
-            skip(r, S_CWORD, "the name " + raw.name + " is reserved in C", raw.line);
+            skip_c(r, S_CWORD, "the name " + raw.name + " is reserved in C", raw.file, raw.line);
         for (const std::string &a : raw.args)
             if (a == "*")
-                skip(r, S_ALTRET, "alternate return", raw.line);
+                skip_c(r, S_ALTRET, "alternate return", raw.file, raw.line);
         if (raw.function)
             map_result(r, raw, &raw == &u.routines[0]);
         for (const std::string &a : raw.args) {
-            if (r.skip != S_NONE)
+            if (r.no_c)
                 break;
-            if (a == "*")
-                continue;
-            if (c_reserved(lower(a)))
-                skip(r, S_CWORD, "argument " + a + " is reserved in C", decl_line(a, raw.line));
-            else
+            if (a != "*")
                 map_arg(r, a);
         }
-        if (r.skip == S_NONE)
-            check_size_names(r, raw.line);
-        if (r.skip != S_NONE)
+        if (!r.no_c) {
+            name_c_args(r);
+            check_size_names(r);
+        } else {
             r.args.clear();
+        }
         R.routines.push_back(r);
     }
     u = Unit();
@@ -1267,6 +1366,7 @@ void entry_statement(const std::string &s, int line)
     Unit &u = R.unit;
     size_t pos = 5;
     RawRoutine r;
+    r.file = R.cur_file;
     r.line = line;
     r.function = u.kind == U_FUNC;
     if (!read_name(s, pos, r.name) ||
@@ -1290,8 +1390,10 @@ void mark_bad_attr(const std::string &s, size_t p, const char *w, int line)
         Decl &d = decl_of(name);
         if (d.bad_attr.empty())
             d.bad_attr = w;
-        if (!d.line)
+        if (!d.line) {
+            d.file = R.cur_file;
             d.line = line;
+        }
         if (p < s.size() && s[p] == '(') {
             p = skip_parens(s, p);
             if (p == std::string::npos)
@@ -1752,15 +1854,26 @@ void read_input(const std::string &path)
     R.cur_file = file;
     R.file_failed = false;
     R.unit = Unit();
+    int errors = R.errors;
+    size_t routines = R.routines.size();
     if (free_form_name(path)) {
         put_err(path + ": free-form source not read: only the fixed form is");
         R.errors++;
-        return;
+    } else {
+        read_source(file);
+        if (!R.file_failed && R.unit.kind != U_NONE)
+            unterminated();
     }
-    read_source(file);
-    if (!R.file_failed && R.unit.kind != U_NONE)
-        unterminated();
     R.unit = Unit();
+    if (R.errors == errors) {
+        R.inputs++;
+    } else if (R.keep_going) {
+        // The routines read before the error go too: none is half read,
+        // and none of the source is written.
+        R.routines.resize(routines);
+        R.errors = errors;
+        put_err("tarnvox-protos: " + path + ": not read, its routines are left out");
+    }
 }
 
 // ---------------------------------------------------------------------
@@ -1802,42 +1915,47 @@ std::string proto_args(const Routine &r)
     for (const Arg &a : r.args) {
         if (!s.empty())
             s += ", ";
-        std::string n = lower(a.name);
-        s += std::string(types[a.kind]) + " *" + n;
+        s += std::string(types[a.kind]) + " *" + a.cname;
         if (a.kind == A_CHAR && !(R.strlen_char1 && a.char1))
-            s += ", int " + n + "_size";
+            s += ", int " + a.cname + "_size";
     }
     return s;
 }
 
-// The C prototype of the routine's external name.
+// A name for a parameter of a C prototype that no other has: `want`, with
+// '_' behind while it is taken.
+std::string free_name(std::unordered_set<std::string> &names, std::string want)
+{
+    while (names.count(want))
+        want += "_";
+    names.insert(want);
+    return want;
+}
+
+// The C prototype of the routine's external name, as GNU Fortran defines
+// it: a CHARACTER function's result by the address and length of the
+// caller's room before the arguments, every argument by address, then one
+// length per CHARACTER argument.
 std::string c_prototype(const Routine &r)
 {
-    const char *itype = R.integer8 ? "long" : "int";
-    const char *types[] = {itype, "float", "double", itype, "char", "float", "double", "void"};
-    std::string s = r.res == R_VOID    ? "void"
-                    : r.res != R_SHIM  ? itype
-                    : r.res_double     ? "double"
-                                       : "float";
-    s += " " + lower(r.name) + "_(";
+    std::string s = r.cres + " " + lower(r.name) + "_(";
     std::unordered_set<std::string> names;
     for (const Arg &a : r.args)
-        names.insert(lower(a.name));
-    std::string lens;
+        names.insert(a.cname);
     bool first = true;
+    if (r.res_char) {
+        std::string res = free_name(names, "result_" + lower(r.name));
+        s += "char *" + res + ", size_t " + free_name(names, res + "_len");
+        first = false;
+    }
+    std::string lens;
     for (const Arg &a : r.args) {
         if (!first)
             s += ", ";
         first = false;
-        std::string n = lower(a.name);
-        s += std::string(types[a.kind]) + " *" + n;
-        if (a.kind == A_CHAR) {
-            std::string l = n + "_len";
-            while (names.count(l))
-                l += "_";
-            names.insert(l);
-            lens += ", size_t " + l;
-        }
+        s += a.ctype + " *" + a.cname;
+        if (a.kind == A_CHAR)
+            lens += ", size_t " + free_name(names, a.cname + "_len");
     }
     if (first)
         s += "void";
@@ -1852,7 +1970,7 @@ std::string complex_note(const Routine &r)
     for (const Arg &a : r.args) {
         std::string &l = a.kind == A_COMPLEX ? c8 : c16;
         if (a.kind == A_COMPLEX || a.kind == A_DCOMPLEX)
-            l += (l.empty() ? "" : ", ") + lower(a.name);
+            l += (l.empty() ? "" : ", ") + a.cname;
     }
     if (c8.empty() && c16.empty())
         return "";
@@ -1939,8 +2057,10 @@ void begin_outputs(Outputs &o)
               "   routines of its prototypes file, as the Fortran compiler defines them\n"
               "   where external names are lower case with an underscore (APPEND_FOR):\n"
               "   every argument by address, one size_t length per CHARACTER argument\n"
-              "   after all the others. */\n"
-              "#ifndef " + o.guard + "\n#define " + o.guard + "\n#include <stddef.h>\n\n";
+              "   after all the others; a CHARACTER function's result and its length\n"
+              "   come first. */\n"
+              "#ifndef " + o.guard + "\n#define " + o.guard +
+              "\n#include <stddef.h>\n#include <stdint.h>\n\n";
 }
 
 // The names of a function's shim and of its value argument: NAMESUB, or
@@ -1956,7 +2076,7 @@ void name_shim(Routine &r, std::unordered_set<std::string> &taken, std::string &
     if ((int)shim.size() > MAX_NAME) {
         skip(r, S_LONGNAME,
              "shim name " + shim + " longer than " + std::to_string(MAX_NAME) + " characters",
-             r.line);
+             r.file, r.line);
         return;
     }
     taken.insert(shim);
@@ -1976,7 +2096,7 @@ void write_skip(Outputs &o, const Routine &r)
 {
     o.skipped++;
     o.by_reason[r.skip]++;
-    std::string where = R.files[r.file] + ":" + std::to_string(r.why_line);
+    std::string where = R.files[r.why_file] + ":" + std::to_string(r.why_line);
     o.protos += "/* " + comment_text(lower(r.name) + " (" + where + "): " + r.why) + " */\n";
     put_err(where + ": skipped " + lower(r.name) + ": " + r.why);
 }
@@ -1989,8 +2109,11 @@ void write_shimmed(Outputs &o, const Routine &r, const std::string &shim, const 
     Routine s = r;
     s.name = shim;
     s.res = R_VOID;
+    s.cres = "void";
     Arg v;
     v.name = val;
+    v.cname = lower(val);
+    v.ctype = r.res_dcomplex || r.res_double ? "double" : "float";
     v.kind = r.res_dcomplex  ? A_DCOMPLEX
              : r.res_complex ? A_COMPLEX
              : r.res_double  ? A_DOUBLE
@@ -2023,22 +2146,24 @@ void write_outputs(Outputs &o)
         if (f != i) {
             const Routine &p = R.routines[f];
             r.skip = S_TWICE;
+            r.no_c = true;
             r.why = "defined before at " + R.files[p.file] + ":" + std::to_string(p.line);
+            r.why_file = r.file;
             r.why_line = r.line;
         }
         std::string shim, val;
         if (r.skip == S_NONE && r.res == R_SHIM) {
             if (R.shim_file.empty())
-                skip(r, S_SHIM, r.res_spell + " function: its shim needs -s", r.line);
+                skip(r, S_SHIM, r.res_spell + " function: its shim needs -s", r.file, r.line);
             else
                 name_shim(r, taken, shim, val);
         }
-        // A REAL or DOUBLE PRECISION function is declared by its own name
-        // too, with or without its shim: a prototypes file written by hand
-        // may wrap the function itself (F77_REAL), and its wrappers are
-        // compiled with this header.
-        if (r.res == R_SHIM && !r.res_complex && !r.res_dcomplex &&
-            (r.skip == S_NONE || r.skip == S_SHIM))
+        // Every routine that C can declare is in the interfaces header,
+        // also one that the prototypes file leaves out: a prototypes file
+        // written by hand may wrap it, and its wrappers are compiled with
+        // this header. A function with a shim is declared by its own name
+        // too, before the shim.
+        if (!r.no_c && (r.skip != S_NONE || r.res == R_SHIM))
             o.iface += c_prototype(r) + "\n";
         if (r.skip != S_NONE) {
             write_skip(o, r);
@@ -2171,7 +2296,8 @@ bool prepare(const std::string &target, const std::string &data, Pending &p)
 
 const char usage_text[] =
     "Usage: tarnvox-protos [-o FILE] [-s SHIMS.f] [-i INTERFACES.h] [-I DIR]...\n"
-    "                      [--only NAME,...] [--strlen-char1] [--integer-8] FILE...\n"
+    "                      [--only NAME,...] [--strlen-char1] [--integer-8]\n"
+    "                      [--keep-going] FILE...\n"
     "\n"
     "Reads Fortran 77 sources in fixed form and writes the tarnvox prototypes\n"
     "of their SUBROUTINEs, FUNCTIONs and ENTRYs. What cannot be expressed is\n"
@@ -2186,11 +2312,14 @@ const char usage_text[] =
     "  --only NAME,...  only these routines (and their shims)\n"
     "  --strlen-char1   no length argument for CHARACTER*1 arguments\n"
     "  --integer-8      sources compiled with -fdefault-integer-8\n"
+    "  --keep-going     leave out the routines of a source that cannot be read\n"
+    "                   and go on with the next one\n"
     "  --help           this text\n"
     "  --version        the version\n"
     "\n"
-    "Exit status: 0; 1 for an error in a source or a file that cannot be\n"
-    "written (no output is then written); 2 for a wrong command line.\n";
+    "Exit status: 0; 1 for an error in a source (without --keep-going) or a\n"
+    "file that cannot be written (no output is then written); 2 for a wrong\n"
+    "command line.\n";
 
 // Tells a wrong command line and returns its status, 2.
 int usage_error(const std::string &msg)
@@ -2268,6 +2397,10 @@ int read_option(int argc, char **argv, int &i)
     }
     if (a == "--integer-8") {
         R.integer8 = true;
+        return -1;
+    }
+    if (a == "--keep-going") {
+        R.keep_going = true;
         return -1;
     }
     std::string value;
@@ -2361,7 +2494,6 @@ int run(int argc, char **argv)
         return status;
     for (const std::string &f : inputs)
         read_input(f);
-    R.inputs = (int)inputs.size();
     if (R.errors)
         return 1;
 
