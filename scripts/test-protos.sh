@@ -11,7 +11,9 @@
 # worked by hand in expected.txt. Also: a wrong prototype (COMPLEX for
 # COMPLEX*16) that the -i header must refuse, and the file of four
 # routines with a procedure argument, written for one routine alone
-# (--only).
+# (--only). And kinds.f: the kinds and results that only the -i header
+# declares, and arguments named like C words, against gfortran's own
+# prototypes.
 source "$(dirname "$0")/lib.sh"
 
 need_pkgs cmake g++ gcc gfortran clang-16 flang-16
@@ -142,8 +144,61 @@ run "$A/tarnvox.log" "$ROOT/build/tarnvox" -f -i "$A/p.proto" -o "$A/w.c" -h "$A
 run "$A/cc.log" gcc -std=gnu17 -I"$WORK/gcc-gfortran-O2" -include "$A/i.h" \
     -Werror=incompatible-pointer-types -Werror=int-conversion -c "$A/w.c" -o "$A/w.o"
 
+# The kinds that only C declares and the arguments named like C words
+# (kinds.f): with and without -fdefault-integer-8, every routine that
+# gfortran prints, and every shim, is in the -i header, and the two
+# prototypes of each compile in one translation unit, where conflicting
+# types are an error. gfortran's prototypes are taken as the build takes
+# them (a COMPLEX result _Complex, a COMPLEX argument its real part's
+# type), without the parameters' names: it writes a C word as it is.
+K=$WORK/kinds
+mkdir -p "$K"
+gf_prototypes() {
+    gfortran "$@" -fc-prototypes-external -fsyntax-only "$LIB/kinds.f" "$K/shims.f" \
+        | grep -E '^[A-Za-z_].*\);$' \
+        | sed -E -e 's/^__GFORTRAN_FLOAT_COMPLEX /float _Complex /' \
+            -e 's/^__GFORTRAN_DOUBLE_COMPLEX /double _Complex /' \
+            -e 's/__GFORTRAN_FLOAT_COMPLEX/float/g' -e 's/__GFORTRAN_DOUBLE_COMPLEX/double/g' \
+            -e ':a' -e 's/([(,] *[^,()]*[ *])[A-Za-z_][A-Za-z0-9_]*([,)])/\1\2/' -e 'ta'
+}
+# routines FILE: the external names that FILE declares, one a line, sorted.
+routines() {
+    grep -E '^[A-Za-z_].*\);$' "$1" | sed -E 's/^[^(]*[ *]([a-z0-9_]+) ?\(.*/\1/' | sort
+}
+# kinds_check TAG HEADER: the -i header HEADER against gfortran's prototypes.
+kinds_check() {
+    local tag=$1 header=$2 cc
+    printf '#include <stddef.h>\n#include <stdint.h>\n' | cat - "$K/gf.$tag.h" >"$K/both.$tag.c"
+    printf '#include "%s"\n' "$header" >>"$K/both.$tag.c"
+    for cc in "gcc -std=gnu17" "clang-16 -std=c2x"; do
+        $cc -Werror -fsyntax-only "$K/both.$tag.c" >"$K/cc.log" 2>&1 || {
+            cat "$K/cc.log" >&2
+            return 1
+        }
+    done
+}
+for widths in default integer-8; do
+    fflags=() pflags=()
+    [ "$widths" = integer-8 ] && fflags=(-fdefault-integer-8) pflags=(--integer-8)
+    (cd "$LIB" && "$ROOT/build/tarnvox-protos" "${pflags[@]}" -o "$K/p.proto" -s "$K/shims.f" \
+        -i "$K/i.$widths.h" kinds.f) 2>"$K/err" || { cat "$K/err" >&2; fail "kinds.f ($widths): failed"; continue; }
+    (cd "$K" && gf_prototypes "${fflags[@]}") >"$K/gf.$widths.h" \
+        || { fail "kinds.f ($widths): gfortran printed no prototypes"; continue; }
+    [ "$(grep -c . "$K/gf.$widths.h")" -ge 18 ] || fail "kinds.f ($widths): gfortran printed too few"
+    routines "$K/gf.$widths.h" >"$K/gf.names"
+    routines "$K/i.$widths.h" >"$K/if.names"
+    diff -u "$K/gf.names" "$K/if.names" >&2 \
+        || fail "kinds.f ($widths): other routines in the -i header (- gfortran's, + -i)"
+    kinds_check "$widths" "$K/i.$widths.h" \
+        || fail "kinds.f ($widths): the -i header disagrees with gfortran's prototypes"
+done
+# The check must catch a wrong kind: INTEGER*2 as int.
+sed 's/^short i2f_(short \*k);/short i2f_(int *k);/' "$K/i.default.h" >"$K/wrong.h"
+cmp -s "$K/i.default.h" "$K/wrong.h" && fail "kinds.f: the wrong prototype was not made"
+kinds_check default "$K/wrong.h" 2>/dev/null && fail "kinds.f: an INTEGER*2 argument as int was not refused"
+
 if [ "$failed" -ne 0 ]; then
     echo "test-protos: FAILED" >&2
     exit 1
 fi
-echo "test-protos: $cells compiler cells, every routine called and right; a wrong prototype refused; apply.f with --only"
+echo "test-protos: $cells compiler cells, every routine called and right; a wrong prototype refused; apply.f with --only; kinds.f's -i header agrees with gfortran's, with and without -fdefault-integer-8"

@@ -14,5 +14,13 @@ set(TARNVOX_SOURCES
 set(TARNVOX_INCLUDE_DIRS ${TARNVOX_SRC_DIR}/tarnvox ${TARNVOX_SRC_DIR}/shared)
 set(BRASTEL_SOURCES ${TARNVOX_SRC_DIR}/makefile-assembler/brastel.cpp)
 set(BRASTEL_INCLUDE_DIRS ${TARNVOX_SRC_DIR}/makefile-assembler ${TARNVOX_SRC_DIR}/shared)
-set(PROTOS_SOURCES ${TARNVOX_SRC_DIR}/protos/protos.cpp)
+set(PROTOS_SOURCES
+  ${TARNVOX_SRC_DIR}/protos/protos.cpp
+  ${TARNVOX_SRC_DIR}/protos/text.cpp
+  ${TARNVOX_SRC_DIR}/protos/declarations.cpp
+  ${TARNVOX_SRC_DIR}/protos/units.cpp
+  ${TARNVOX_SRC_DIR}/protos/mapping.cpp
+  ${TARNVOX_SRC_DIR}/protos/source.cpp
+  ${TARNVOX_SRC_DIR}/protos/output.cpp
+  ${TARNVOX_SRC_DIR}/protos/files.cpp)
 set(PROTOS_INCLUDE_DIRS ${TARNVOX_SRC_DIR}/protos ${TARNVOX_SRC_DIR}/shared)

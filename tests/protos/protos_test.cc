@@ -6,101 +6,12 @@
 
 #include "harness.h"
 #include "protos.h"
+#include "protos_check.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-using Files = std::vector<std::pair<std::string, std::string>>;
-
-struct Case {
-    const char *name;
-    Files files;                    // written before the run
-    std::vector<std::string> args;  // run in the folder of the files
-    std::string out, err;
-    int status;
-    Files made;                     // files the run must leave besides `files`
-};
-
-// The first line of every prototypes file.
-const std::string H = "/* Written by tarnvox-protos from the Fortran sources; do not edit. */\n";
-
-// The head of every shims file.
-const std::string SH = "C     Written by tarnvox-protos; do not edit. Each subroutine calls the\n"
-                       "C     function that its name begins with and returns the value in its\n"
-                       "C     last argument.\n";
-
-// The interfaces header around its prototypes, for a file named i.h.
-std::string iface(const std::string &protos)
-{
-    return "/* Written by tarnvox-protos; do not edit. The C prototypes of the\n"
-           "   routines of its prototypes file, as the Fortran compiler defines them\n"
-           "   where external names are lower case with an underscore (APPEND_FOR):\n"
-           "   every argument by address, one size_t length per CHARACTER argument\n"
-           "   after all the others. */\n"
-           "#ifndef TARNVOX_PROTOS_I_H\n#define TARNVOX_PROTOS_I_H\n#include <stddef.h>\n\n" +
-           protos + "\n#endif /* TARNVOX_PROTOS_I_H */\n";
-}
-
-// The comment before a prototype with COMPLEX arguments.
-std::string cnote(const std::string &name, const std::string &which)
-{
-    return "/* " + name + ": " + which +
-           ": a pointer to the real part of the first element, real and imaginary parts "
-           "interleaved */\n";
-}
-
-// A line of statement text padded with blanks to column 72, then `tail`
-// in columns 73 and on.
-std::string cols(const std::string &text, const std::string &tail)
-{
-    std::string s = text;
-    s.resize(72, ' ');
-    return s + tail + "\n";
-}
-
-void check(const Case &c)
-{
-    SCOPED_TRACE(c.name);
-    harness::TempDir dir;
-    for (const auto &f : c.files)
-        harness::write_file(dir.path / f.first, f.second);
-    harness::Run r;
-    r.args = c.args;
-    r.cwd = dir.path;
-    harness::Result res = harness::run(PROTOS_PATH, r);
-    ASSERT_TRUE(res.exited) << "signal " << res.signal;
-    EXPECT_EQ(harness::visible(c.out), harness::visible(res.out));
-    EXPECT_EQ(c.err, res.err);
-    EXPECT_EQ(c.status, res.status);
-    std::map<std::string, std::string> want;
-    for (const auto &f : c.files) {
-        want[f.first] = f.second;
-        for (fs::path p = fs::path(f.first).parent_path(); !p.empty(); p = p.parent_path())
-            want[p.string()] = "<dir>";
-    }
-    for (const auto &f : c.made)
-        want[f.first] = f.second;
-    EXPECT_EQ(want, harness::snapshot(dir.path));
-
-    // Every prototypes file written goes through tarnvox -f without a word.
-    std::string protos = res.out;
-    for (const auto &f : c.made)
-        if (f.first == "p.proto")
-            protos = f.second;
-    if (c.status == 0 && !protos.empty()) {
-        harness::TempDir t;
-        harness::write_file(t.path / "p.proto", protos);
-        harness::Run tv;
-        tv.args = {"-f", "-i", "p.proto", "-o", "w.c", "-h", "w.h"};
-        tv.cwd = t.path;
-        harness::Result tr = harness::run(TARNVOX_PATH, tv);
-        EXPECT_EQ("", tr.err);
-        EXPECT_EQ(0, tr.status);
-    }
-}
-
-std::string sum(const std::string &s) { return "tarnvox-protos: " + s + "\n"; }
+using namespace protos_check;
 
 // ---------------------------------------------------------------------
 // The fixed form
@@ -523,7 +434,7 @@ TEST(Protos, Mapping)
                         "double *dz, void *f, size_t s_len);\n"
                         "int ires_(void);\n"
                         "int lres_(char *s, size_t s_len);\n")}}},
-        {"--integer-8: INTEGER and INTEGER*8 are F77_INTEGER, INTEGER*4 is skipped",
+        {"--integer-8: INTEGER and INTEGER*8 are F77_INTEGER, INTEGER*4 is skipped (C: int)",
          {{"a.f", "      SUBROUTINE WIDE(I, J, L, M)\n"
                   "      INTEGER I\n"
                   "      INTEGER*8 J\n"
@@ -544,6 +455,7 @@ TEST(Protos, Mapping)
              sum("3 routines in 1 file: 2 written, 1 skipped (1 type not expressible)"),
          0,
          {{"i.h", iface("void wide_(long *i, long *j, long *l, long *m);\n"
+                        "void narrow_(int *k);\n"
                         "long iw_(long *i, char *s, size_t s_len);\n")}}},
     };
     for (const Case &c : cases)
@@ -676,13 +588,16 @@ TEST(Protos, Shims)
                       "      EXTERNAL FV\n"
                       "      VAL2 = FV(VAL)\n"
                       "      END\n"},
-         // A REAL or DOUBLE PRECISION function is declared by its own name
-         // too, before its shim; a COMPLEX one is not.
+         // A function is declared by its own name too, before its shim: a
+         // COMPLEX one with a _Complex result, its COMPLEX arguments as the
+         // type of their real parts.
          {"i.h", iface("float snrm_(int *n, float *x);\n"
                        "void snrmsub_(int *n, float *x, float *val);\n"
                        "double ddot_(int *n, double *x, double *y);\n"
                        "void ddotsub2_(int *n, double *x, double *y, double *val);\n"
+                       "float _Complex cdot_(int *n, float *x);\n"
                        "void cdotsub_(int *n, float *x, float *val);\n"
+                       "double _Complex zdot_(int *n, double *x, char *t, void *f, size_t t_len);\n"
                        "void zdotsub_(int *n, double *x, char *t, void *f, double *val, "
                        "size_t t_len);\n"
                        "double dlng_(double *alpha01, double *alpha02, double *alpha03, "
@@ -700,12 +615,12 @@ TEST(Protos, Shims)
     check(c);
 }
 
-// Without -s a REAL or DOUBLE PRECISION function has no line in the
-// prototypes file, but the interfaces header still declares it (a
-// prototypes file written by hand may wrap it); a COMPLEX one is in neither.
+// Without -s a REAL, DOUBLE PRECISION or COMPLEX function has no line in
+// the prototypes file, but the interfaces header still declares it (a
+// prototypes file written by hand may wrap it).
 TEST(Protos, FunctionsWithoutShims)
 {
-    const Case c = {"REAL and DOUBLE PRECISION functions in -i without -s",
+    const Case c = {"REAL, DOUBLE PRECISION and COMPLEX functions in -i without -s",
                     {{"a.f", "      REAL FUNCTION SLAM(CMACH)\n"
                              "      CHARACTER CMACH\n"
                              "      END\n"
@@ -732,6 +647,7 @@ TEST(Protos, FunctionsWithoutShims)
                     0,
                     {{"i.h", iface("float slam_(char *cmach, size_t cmach_len);\n"
                                    "double dnrm_(char *norm, int *n, double *a, size_t norm_len);\n"
+                                   "float _Complex cf_(float *x);\n"
                                    "void sub_(int *n);\n")}}};
     check(c);
 }
@@ -798,7 +714,7 @@ TEST(Protos, Skips)
         "/* sk6xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx (a.f:14): name longer than "
         "58 characters */\n"
         "/* sk7 (a.f:19): argument S_SIZE collides with the length of S */\n"
-        "/* sk8 (a.f:21): argument INT is reserved in C */\n"
+        "void sk8(F77_INTEGER *int_);\n"
         "/* sk9 (a.f:23): argument A has no type */\n"
         "/* sk10 (a.f:26): DOUBLE PRECISION function: its shim needs -s */\n"
         "void dup(F77_REAL *x);\n"
@@ -817,7 +733,7 @@ TEST(Protos, Skips)
         "a.f:14: skipped sk6xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx: name longer "
         "than 58 characters\n"
         "a.f:19: skipped sk7: argument S_SIZE collides with the length of S\n"
-        "a.f:21: skipped sk8: argument INT is reserved in C\n"
+
         "a.f:23: skipped sk9: argument A has no type\n"
         "a.f:26: skipped sk10: DOUBLE PRECISION function: its shim needs -s\n"
         "a.f:30: skipped signed: the name SIGNED is reserved in C\n"
@@ -829,9 +745,9 @@ TEST(Protos, Skips)
                     {{"a.f", a_f}, {"lib/b.f", b_f}},
                     {"a.f", "lib/b.f"},
                     H + text,
-                    err + sum("17 routines in 2 files: 2 written, 15 skipped (1 without -s, "
+                    err + sum("17 routines in 2 files: 3 written, 14 skipped (1 without -s, "
                               "1 CHARACTER function, 6 type not expressible, 1 alternate return, "
-                              "1 untyped, 1 name too long, 2 reserved in C, 1 _size collision, "
+                              "1 untyped, 1 name too long, 1 reserved in C, 1 _size collision, "
                               "1 defined before)"),
                     0,
                     {}};
