@@ -29,6 +29,11 @@ done
 # a rename puts the part in place: every process less counts, since the
 # rule runs once per source.
 tmp=$part.$$.tmp
+# The words that C reserves (C17, C23 and the GNU dialects' asm).
+c_words="asm auto break case char const continue default do double else enum extern float for \
+goto if inline int long register restrict return short signed sizeof static struct switch \
+typedef union unsigned void volatile while bool true false nullptr typeof typeof_unqual \
+constexpr static_assert thread_local alignas alignof"
 if "$@" -fc-prototypes-external -fsyntax-only "$source" >"$tmp" 2>/dev/null; then
     # One prototype a line without its ";" and without brackets, COMPLEX
     # arguments declared as the type of their real parts.
@@ -50,9 +55,17 @@ if "$@" -fc-prototypes-external -fsyntax-only "$source" >"$tmp" 2>/dev/null; the
         done
         head=${line%%(*}
         tail=${line#*(}
+        # A COMPLEX result as C's complex type, COMPLEX arguments as the type
+        # of their real parts.
         for pair in "__GFORTRAN_LONG_DOUBLE_COMPLEX long double" "__GFORTRAN_DOUBLE_COMPLEX double" \
                     "__GFORTRAN_FLOAT_COMPLEX float"; do
             from=${pair%% *} to=${pair#* }
+            while :; do
+                case $head in
+                *"$from"*) head=${head%%"$from"*}"$to _Complex"${head#*"$from"} ;;
+                *) break ;;
+                esac
+            done
             while :; do
                 case $tail in
                 *"$from"*) tail=${tail%%"$from"*}$to${tail#*"$from"} ;;
@@ -60,6 +73,37 @@ if "$@" -fc-prototypes-external -fsyntax-only "$source" >"$tmp" 2>/dev/null; the
                 esac
             done
         done
+        # An argument named like a C keyword gets a trailing underscore
+        # (more where that name is taken): the arguments, split at ", ",
+        # their names first.
+        params=${tail%)}', '
+        names=,
+        rest=$params
+        while [ -n "$rest" ]; do
+            p=${rest%%', '*} rest=${rest#*', '}
+            names=$names${p##*[ *]},
+        done
+        tail= sep= rest=$params
+        while [ -n "$rest" ]; do
+            p=${rest%%', '*} rest=${rest#*', '}
+            name=${p##*[ *]}
+            case " $c_words " in
+            *" $name "*)
+                if [ "$name" != "$p" ]; then
+                    new=${name}_
+                    while :; do
+                        case $names in
+                        *,"$new",*) new=${new}_ ;;
+                        *) break ;;
+                        esac
+                    done
+                    names=$names$new,
+                    p=${p%"$name"}$new
+                fi ;;
+            esac
+            tail=$tail$sep$p sep=', '
+        done
+        tail=$tail')'
         text=$text$head\($tail"
 "
     done <"$tmp"

@@ -71,11 +71,15 @@ sort >"$tmp/expected" <<'EOF'
 -rw-r--r-- ./usr/lib/cmake/tarnvox/probe/pkind.f.in
 -rw-r--r-- ./usr/lib/cmake/tarnvox/probe/run.c.in
 -rw-r--r-- ./usr/lib/cmake/tarnvox/probe/run.f.in
+-rw-r--r-- ./usr/lib/cmake/tarnvox/tarnvoxChecked.cmake
 -rw-r--r-- ./usr/lib/cmake/tarnvox/tarnvoxConfig.cmake
 -rw-r--r-- ./usr/lib/cmake/tarnvox/tarnvoxConfigVersion.cmake
 -rw-r--r-- ./usr/lib/cmake/tarnvox/tarnvoxDetectConventions.cmake
+-rw-r--r-- ./usr/lib/cmake/tarnvox/tarnvoxExtraction.cmake
+-rw-r--r-- ./usr/lib/cmake/tarnvox/tarnvoxFallbacks.cmake
 -rw-r--r-- ./usr/lib/cmake/tarnvox/tarnvoxInterfaces.cmake
 -rw-r--r-- ./usr/lib/cmake/tarnvox/tarnvoxInterfaces.sh
+-rw-r--r-- ./usr/lib/cmake/tarnvox/tarnvoxPrototypes.cmake
 -rw-r--r-- ./usr/lib/cmake/tarnvox/tarnvoxTargets-release.cmake
 -rw-r--r-- ./usr/lib/cmake/tarnvox/tarnvoxTargets.cmake
 -rw-r--r-- ./usr/lib/cmake/tarnvox/tarnvoxWrappers.cmake

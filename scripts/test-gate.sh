@@ -11,7 +11,9 @@
 #   PRECISION as REAL), the check fails the build naming the routine, again
 #   on the next build, and the program is not linked;
 # - where tarnvox-protos leaves out a routine with a CHARACTER argument, or
-#   cannot read the sources, the build fails saying so, twice;
+#   fails on the sources, that wrapper (or every one) compiles with
+#   gfortran's prototype from the gate's own step, and the build says so
+#   in one line;
 # - TARNVOX_COMPILE_WITH_FORTRAN_PROTOTYPES=ON, or Fortran flags that change
 #   how the sources read (-ffixed-line-length-132, -cpp), compile the
 #   wrappers with gfortran's prototypes instead, and there is no check
@@ -116,18 +118,35 @@ disagree() {
     fi
 }
 
-# omitted GENERATOR LAYOUT: the gate lacks label, which has a length.
+# falls_back DIR TEXT: the build of DIR passes with TEXT in its output,
+# the program prints the right values, and label's wrapper was compiled
+# with gfortran's prototype of it (size_t length last) from the gate.
+falls_back() {
+    local dir=$1 text=$2
+    cmake --build "$dir" -j 4 >"$dir.build.log" 2>&1 || { cat "$dir.build.log"; return 1; }
+    says "$dir.build.log" "$text" || return 1
+    "$dir/calls" >"$dir.out" 2>&1 || { cat "$dir.out"; return 1; }
+    diff -u <(printf 'scale: 2.0 4.0 7.0\nlabel: 5\n') "$dir.out" || return 1
+    local gate=$dir/lib_f_sources.h
+    [ -d "$dir/lib_f_sources" ] && gate=$dir/lib_f_sources/label.h
+    grep -q '^void label_ (char \*name, int \*n, size_t name_len);$' "$gate" \
+        || { cat "$gate"; echo "no prototype of label from gfortran in the gate"; return 1; }
+}
+
+# omitted GENERATOR LAYOUT: the gate lacks label, which has a length: its
+# wrapper gets gfortran's prototype.
 omitted() {
     local gen=$1 layout=$2 dir=$WORK/omit.${1// /}.$2
     configure "$dir" "$gen" "$layout" -DTARNVOX_PROTOS_EXECUTABLE="$WORK/protos-omit" || return 1
-    fails_twice "$dir" "tarnvox: lib.proto: the wrappers of label were compiled without the routine's prototype, which tarnvox-protos could not write from the sources, so their CHARACTER lengths are not passed as size_t: configure with -DTARNVOX_COMPILE_WITH_FORTRAN_PROTOTYPES=ON to compile the wrappers with those of the Fortran compiler instead"
+    falls_back "$dir" "tarnvox: lib.proto: the wrappers of label compile with the Fortran compiler's prototypes, which tarnvox-protos could not write"
 }
 
-# unread: tarnvox-protos cannot read the sources.
+# unread: tarnvox-protos fails on the sources: every wrapper gets
+# gfortran's prototypes.
 unread() {
     local dir=$WORK/unread
     configure "$dir" Ninja one -DTARNVOX_PROTOS_EXECUTABLE="$WORK/protos-fail" || return 1
-    fails_twice "$dir" "tarnvox: tarnvox-protos could not read the Fortran sources (status 1): lib.f:3: a statement it cannot read The wrappers are compiled with its prototypes while the Fortran compiler's are extracted; configure with -DTARNVOX_COMPILE_WITH_FORTRAN_PROTOTYPES=ON to wait for the compiler's instead."
+    falls_back "$dir" "tarnvox: lib.proto: tarnvox-protos failed on the Fortran sources (status 1): lib.f:3: a statement it cannot read: the wrappers compile with the Fortran compiler's prototypes"
 }
 
 # serial NAME ARGS...: the wrappers compile with gfortran's prototypes.
@@ -177,7 +196,7 @@ for gen in Ninja "Unix Makefiles"; do
     for layout in one multi; do
         run "good, $gen, $layout" good "$gen" "$layout"
         run "gfortran disagrees, $gen, $layout" disagree "$gen" "$layout"
-        run "a length without a prototype, $gen, $layout" omitted "$gen" "$layout"
+        run "a length without a gate prototype, $gen, $layout" omitted "$gen" "$layout"
     done
 done
 run "tests/downstream/protos under Ninja" downstream_ninja

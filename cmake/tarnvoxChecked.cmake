@@ -1,0 +1,207 @@
+# The checked route: wrappers compiled while the prototypes are extracted.
+# With GNU Fortran the wrappers would wait for the extraction of every
+# source (a compiler run each) before they compile. Instead they compile
+# with the prototypes that tarnvox-protos reads from the same sources in
+# one quick run (the gate), and one more compile, of a source that
+# includes the wrappers renamed and static (it defines nothing), checks
+# them against the compiler's own prototypes once they are extracted:
+# that compile is part of the target, so a disagreement still fails the
+# build, every time. A wrapped routine that tarnvox-protos cannot declare
+# gets the compiler's prototype in the gate's own step, which the build
+# names in one line. Included by tarnvoxWrappers.cmake.
+
+# _tarnvox_gate_wanted(<var> <fortran-sources>): whether the wrappers of
+# <fortran-sources> can compile with the gate's prototypes. Not where the
+# project asks for the compiler's (TARNVOX_COMPILE_WITH_FORTRAN_PROTOTYPES),
+# where tarnvox-protos is missing, where a source is in free form (which
+# tarnvox-protos does not read) or goes through the preprocessor (whose
+# conditionals it does not follow: .F, -cpp), nor where the Fortran flags
+# change what the types or the columns of the sources mean to the compiler.
+function(_tarnvox_gate_wanted var fsources)
+  set(${var} OFF PARENT_SCOPE)
+  _tarnvox_protos_program(protos)
+  if(TARNVOX_COMPILE_WITH_FORTRAN_PROTOTYPES OR NOT protos)
+    return()
+  endif()
+  foreach(f IN LISTS fsources)
+    get_filename_component(ext "${f}" LAST_EXT)
+    if(NOT ext MATCHES "^\\.(f|for|ftn|f77)$")
+      return()
+    endif()
+  endforeach()
+  set(all "${CMAKE_Fortran_FLAGS}")
+  foreach(config Debug Release RelWithDebInfo MinSizeRel ${CMAKE_CONFIGURATION_TYPES} ${CMAKE_BUILD_TYPE})
+    string(TOUPPER "${config}" upper)
+    string(APPEND all " ${CMAKE_Fortran_FLAGS_${upper}}")
+  endforeach()
+  separate_arguments(all UNIX_COMMAND "${all}")
+  foreach(flag IN LISTS all)
+    if(flag MATCHES "^-f(default-real-|default-double-|real-[0-9]+-real-|integer-4-integer-|fixed-line-length-|free-form|d-lines-)"
+       OR flag STREQUAL "-cpp")
+      return()
+    endif()
+  endforeach()
+  set(${var} ON PARENT_SCOPE)
+endfunction()
+
+# _tarnvox_gate_rule(<generated-var> <output> <shown> <wrapped> <fortran-sources>
+#                    <includes> <protos-header> [<routine>...]): the rule
+# that writes the gate's header <output> (with <routine>s, a folder of one
+# header per routine) for the wrappers of the tarnvox header <wrapped>
+# (of the prototypes file <shown>) from tarnvox-protos: from its run on
+# <fortran-sources> with the INCLUDE folders <includes>, or from
+# <protos-header> where a tarnvox-protos rule writes one already. A
+# wrapped routine that it does not declare gets the compiler's prototype
+# there. The headers are rewritten only when their text changes; the
+# rule's stamp comes first in <generated-var>.
+function(_tarnvox_gate_rule generated_var output shown wrapped fsources includes protos_header)
+  set(routines ${ARGN})
+  set(stamp "${output}.gate.stamp")
+  set(abs "")
+  foreach(f IN LISTS fsources)
+    get_filename_component(f "${f}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    list(APPEND abs "${f}")
+  endforeach()
+  _tarnvox_list_file("${output}.sources" ${abs})
+  set(args "-DTARNVOX_SOURCES=${output}.sources" "-DTARNVOX_WRAPPED=${wrapped}"
+           "-DTARNVOX_PROTOTYPES=${shown}")
+  set(depends ${abs} "${output}.sources" "${wrapped}")
+  if(includes)
+    list(JOIN includes "$<SEMICOLON>" joined)
+    list(APPEND args "-DTARNVOX_INCLUDES=${joined}")
+  endif()
+  if(protos_header)
+    list(APPEND args "-DTARNVOX_HEADER=${protos_header}")
+    list(APPEND depends "${protos_header}")
+  else()
+    _tarnvox_protos_program(protos)
+    _tarnvox_protos_widths(widths)
+    list(APPEND args "-DTARNVOX_PROTOS=${protos}" "-DTARNVOX_WIDTHS=${widths}")
+    if(TARGET tarnvox::tarnvox-protos)
+      list(APPEND depends tarnvox::tarnvox-protos)
+    endif()
+  endif()
+  _tarnvox_headers_of(headers args depends "${output}" ${routines})
+  _tarnvox_fortran_flags(fflags config_flags)
+  get_filename_component(name "${output}" NAME)
+  add_custom_command(OUTPUT "${stamp}"
+    BYPRODUCTS ${headers} "${stamp}.names" "${stamp}.log"
+    COMMAND "${CMAKE_COMMAND}" -DTARNVOX_STEP=gate ${args} "-DTARNVOX_OUTPUT=${output}"
+            "-DTARNVOX_STAMP=${stamp}" -P "${_TARNVOX_INTERFACES_SCRIPT}"
+            -- "${CMAKE_Fortran_COMPILER}" ${fflags} ${config_flags} --
+    DEPENDS ${depends} "${_TARNVOX_INTERFACES_SCRIPT}" "${_TARNVOX_PROTOTYPES_SCRIPT}"
+    COMMENT "tarnvox: ${name} from tarnvox-protos"
+    COMMAND_EXPAND_LISTS
+    VERBATIM)
+  set(${generated_var} "${stamp}" ${headers} PARENT_SCOPE)
+endfunction()
+
+# _tarnvox_check_source(<var> <shown> <protos> <header> <source> <stem>
+#                       <header-dir> <per-routine>): the rule that writes
+# the checking source of the wrappers of <header> into <var>. Its wrappers
+# are those of <source>; in the layout of one file per prototype a tarnvox
+# run of its own writes them all into one source for it.
+function(_tarnvox_check_source var shown protos header source stem header_dir per_routine)
+  set(check "${header_dir}/${stem}_check.c")
+  set(made "")
+  if(per_routine)
+    _tarnvox_key(key "${check}")
+    set(dir "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/tarnvox-check-${key}")
+    file(MAKE_DIRECTORY "${dir}")
+    # Not a .c file: the target lists it, and must not compile it.
+    set(source "${dir}/${stem}_all.inc")
+    add_custom_command(OUTPUT "${source}" "${dir}/${stem}_all.h"
+      COMMAND tarnvox::tarnvox -f -i "${protos}" -o "${stem}_all.inc" -h "${stem}_all.h"
+      WORKING_DIRECTORY "${dir}"
+      DEPENDS "${protos}" tarnvox::tarnvox
+      COMMENT "tarnvox: wrappers of ${shown} in one source, for their check"
+      VERBATIM)
+    set(made "${source}" "${dir}/${stem}_all.h")
+  endif()
+  add_custom_command(OUTPUT "${check}"
+    COMMAND "${CMAKE_COMMAND}" -DTARNVOX_STEP=check-source "-DTARNVOX_HEADER=${header}"
+            "-DTARNVOX_SOURCE=${source}" "-DTARNVOX_OUTPUT=${check}"
+            "-DTARNVOX_PROTOTYPES=${shown}" -P "${_TARNVOX_INTERFACES_SCRIPT}"
+    DEPENDS "${header}" ${made} "${_TARNVOX_INTERFACES_SCRIPT}"
+    COMMENT "tarnvox: the check of the wrappers of ${shown}"
+    VERBATIM)
+  set(${var} "${check}" ${made} PARENT_SCOPE)
+endfunction()
+
+# _tarnvox_checked_wrappers(<var> PROTOS <file> SHOWN <name> HEADER <header>
+#     OUTPUT_DIRECTORY <dir> HEADER_DIRECTORY <dir> STEM <stem>
+#     FORTRAN_SOURCES <file>... [INCLUDES <dir>...] [PROTOS_HEADER <header>]
+#     SOURCES <wrapper source>... [OPTIONS <option>...] [ROUTINES <routine>...]):
+# the compile of the wrapper SOURCES (of the prototypes file PROTOS, shown
+# as SHOWN, and the tarnvox HEADER) with the gate's prototypes, and of
+# their check with those that GNU Fortran prints of FORTRAN_SOURCES; <var>
+# gets what the target must list besides the wrapper sources. ROUTINES:
+# the layout of one file per prototype.
+function(_tarnvox_checked_wrappers var)
+  cmake_parse_arguments(PARSE_ARGV 1 C ""
+    "PROTOS;SHOWN;HEADER;OUTPUT_DIRECTORY;HEADER_DIRECTORY;STEM;PROTOS_HEADER"
+    "FORTRAN_SOURCES;INCLUDES;SOURCES;OPTIONS;ROUTINES")
+  set(per_routine OFF)
+  set(all "")
+  set(gate "${C_HEADER_DIRECTORY}/${C_STEM}_sources.h")
+  set(extracted "${C_HEADER_DIRECTORY}/${C_STEM}_interfaces.h")
+  if(C_ROUTINES)
+    set(per_routine ON)
+    set(gate "${C_HEADER_DIRECTORY}/${C_STEM}_sources")
+    set(all "${extracted}")
+    set(extracted "${C_HEADER_DIRECTORY}/${C_STEM}_interfaces")
+  endif()
+  _tarnvox_gate_rule(gate_generated "${gate}" "${C_SHOWN}" "${C_HEADER}" "${C_FORTRAN_SOURCES}"
+    "${C_INCLUDES}" "${C_PROTOS_HEADER}" ${C_ROUTINES})
+  list(GET gate_generated 0 gate_stamp)
+  _tarnvox_check_source(check "${C_SHOWN}" "${C_PROTOS}" "${C_HEADER}" "${C_SOURCES}" "${C_STEM}"
+    "${C_HEADER_DIRECTORY}" ${per_routine})
+  if(CMAKE_GENERATOR MATCHES "Ninja")
+    # Ninja starts the steps that are ready in the order it read them, and
+    # CMake writes a step with the first target that has it: a target for
+    # the steps that the wrappers' compile waits for (the gate, tarnvox's
+    # runs, the check's source), made before the extraction's, lets them
+    # start first, before the many extraction steps hold every job slot.
+    _tarnvox_key(key "${gate_stamp}")
+    add_custom_target(tarnvox_gate_${key} DEPENDS "${gate_stamp}" ${C_SOURCES} "${C_HEADER}"
+      ${check})
+  endif()
+  _tarnvox_include_flags(include_flags ${C_INCLUDES})
+  _tarnvox_extracted_headers(combined unused "${extracted}" "${C_SHOWN}" "${C_FORTRAN_SOURCES}"
+    "${include_flags}" "${all}" ${C_ROUTINES})
+  set(generated ${gate_generated} ${check})
+  # The check compiles once the prototypes are combined. With Ninja the
+  # extraction belongs to a target of its own, on which only the check's
+  # compile waits; the Makefile generators build a target's rules before
+  # any of its compiles, so there it stays in the target.
+  if(CMAKE_GENERATOR MATCHES "Ninja")
+    list(GET combined 0 combine_stamp)
+    _tarnvox_key(key "${combine_stamp}")
+    add_custom_target(tarnvox_check_${key} DEPENDS ${combined})
+  else()
+    list(APPEND generated ${combined})
+  endif()
+  if(NOT per_routine)
+    set(all "${extracted}")
+  endif()
+  _tarnvox_routine_options(check_options "${C_SHOWN}" "${all}")
+  list(APPEND check_options -Wno-unused-function)
+  if(CMAKE_C_COMPILER_ID STREQUAL "GNU")
+    # "static" after the return type, from the renaming.
+    list(APPEND check_options -Wno-old-style-declaration)
+  endif()
+  list(GET check 0 check_source)
+  set_source_files_properties("${check_source}" PROPERTIES
+    COMPILE_OPTIONS "${C_OPTIONS};${check_options}"
+    OBJECT_DEPENDS "${all}")
+  if(per_routine)
+    _tarnvox_routine_options(own "${C_SHOWN}" "" ON)
+    _tarnvox_own_headers("${C_OUTPUT_DIRECTORY}" "${C_OPTIONS};${own}" "" "${gate}" ${C_ROUTINES})
+  else()
+    _tarnvox_routine_options(own "${C_SHOWN}" "${gate}")
+    set_source_files_properties(${C_SOURCES} PROPERTIES
+      COMPILE_OPTIONS "${C_OPTIONS};${own}"
+      OBJECT_DEPENDS "${gate}")
+  endif()
+  set(${var} ${generated} PARENT_SCOPE)
+endfunction()
