@@ -14,9 +14,9 @@
 #   prototypes, and one line of the build names them;
 # - wrong.proto, which gives ADDTO's X as REAL, fails the build naming
 #   addto_, again on the next build, and the program is not linked;
-# - where tarnvox-protos cannot read the sources, the build falls back to
-#   the Fortran compiler's prototypes, says so in one line, and the program
-#   prints the same;
+# - where tarnvox-protos cannot read one source (kinds.f), the wrappers of
+#   hand.proto fall back to the Fortran compiler's prototypes, the build
+#   says so in one line, and the program prints the same;
 # - FITPACK and MINPACK (read in place from ../shared/corpus, or
 #   TARNVOX_CORPUS) wrapped whole from their sources in both layouts: the
 #   program prints values worked out from the routines, and FPCOSP, whose
@@ -44,10 +44,20 @@ for name in $(sed -n 's/^void \([a-z0-9_]*\)(.*/\1/p' "$SRC/hand.proto"); do
     grep -q "^[a-z].* ${name}_(" "$WORK/gate.h" || UNDECLARED+=("$name")
 done
 
-cat >"$WORK/protos-fail" <<'EOF'
+# A stand-in for tarnvox-protos that cannot read kinds.f and reads the
+# other sources as tarnvox-protos does: stats.f, which gfortran cannot
+# print, is declared by it alone.
+cat >"$WORK/protos-fail" <<EOF
 #!/bin/sh
-echo "kinds.f:4: a statement it cannot read" >&2
-exit 1
+for a do
+    case \$a in
+    *kinds.f)
+        echo "kinds.f:4: a statement it cannot read" >&2
+        exit 1
+        ;;
+    esac
+done
+exec "$PREFIX/bin/tarnvox-protos" "\$@"
 EOF
 chmod +x "$WORK/protos-fail"
 
@@ -131,7 +141,7 @@ wrong() {
     done
 }
 
-# unread LAYOUT: tarnvox-protos cannot read the sources; the wrappers of
+# unread LAYOUT: tarnvox-protos cannot read kinds.f; the wrappers of
 # hand.proto compile with the Fortran compiler's prototypes instead.
 unread() {
     local layout=$1 dir=$WORK/unread.$1
@@ -194,7 +204,7 @@ for layout in one multi; do
                 wrong "$layout" "$gen" "$cc" "$include"
         done
     done
-    start "tarnvox-protos cannot read the sources, $layout" unread "$layout"
+    start "tarnvox-protos cannot read kinds.f, $layout" unread "$layout"
 done
 wait
 
