@@ -226,11 +226,17 @@ function(_tarnvox_extracted_headers generated_var target_var output prototypes f
     list(APPEND args "-DTARNVOX_ALL=${all}")
     list(APPEND headers "${all}")
   endif()
+  # Under Ninja the parts themselves are enough: a dependency on their
+  # target would make every rule of the target that lists the combined
+  # headers wait for it, the rule of a part of a generated source too.
+  if(NOT CMAKE_GENERATOR MATCHES "Ninja")
+    list(APPEND depends ${parts_target})
+  endif()
   add_custom_command(OUTPUT "${stamp}"
     BYPRODUCTS ${headers}
     COMMAND "${CMAKE_COMMAND}" -DTARNVOX_STEP=combine ${args} "-DTARNVOX_OUTPUT=${output}"
             "-DTARNVOX_STAMP=${stamp}" -P "${_TARNVOX_INTERFACES_SCRIPT}"
-    DEPENDS ${parts} ${parts_target} ${depends} "${_TARNVOX_INTERFACES_SCRIPT}"
+    DEPENDS ${parts} ${depends} "${_TARNVOX_INTERFACES_SCRIPT}" "${_TARNVOX_PROTOTYPES_SCRIPT}"
     COMMENT "tarnvox: interfaces of the routines of ${prototypes}"
     VERBATIM)
   set(${generated_var} "${stamp}" ${headers} PARENT_SCOPE)
