@@ -145,16 +145,14 @@ function(_tarnvox_unchecked_routines prototypes fsources interfaces)
     else()
       set(who "the project has not enabled Fortran, so no compiler")
     endif()
-    set(why " (${who} cannot print the prototypes of FORTRAN_SOURCES; GNU Fortran 10 or "
-      "later can: give INTERFACES <header>...)")
-    string(CONCAT why ${why})
+    string(CONCAT why " (${who} cannot print the prototypes of FORTRAN_SOURCES; GNU Fortran "
+      "10 or later can: give INTERFACES <header>...)")
   endif()
   set(lengths "")
   if(CMAKE_C_COMPILER_ID MATCHES "Clang")
-    set(lengths " ${CMAKE_C_COMPILER_ID} may pass the wrappers' character lengths with their "
-      "upper 32 bits unset where they go on the stack (past the sixth integer or pointer "
-      "argument), even at -O0, and a Fortran routine then reads a length of billions.")
-    string(CONCAT lengths ${lengths})
+    string(CONCAT lengths " ${CMAKE_C_COMPILER_ID} may pass the wrappers' character lengths "
+      "with their upper 32 bits unset where they go on the stack (past the sixth integer or "
+      "pointer argument), even at -O0, and a Fortran routine then reads a length of billions.")
   endif()
   message(WARNING "tarnvox_add_wrappers: ${prototypes}: the wrappers are not checked "
     "against the routines: give FORTRAN_SOURCES <file>... or INTERFACES <header>...${why}"

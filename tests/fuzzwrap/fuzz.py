@@ -288,8 +288,10 @@ class Runner:
         for f in ("config.stamp", "config.probed", "config.h"):
             shutil.copy2(os.path.join(conf, f), bdir)
         target = "c_calls_fortran" if prog["mode"] == "f" else "fortran_calls_c"
+        # The generated C functions have no header of their own to check
+        # their wrappers against.
         st = sh(["make", "-f", self.makefile(cell), "SRC=" + src, "TARNVOX=" + self.tv,
-                 "TARNVOX_DETECT=" + self.detect, target],
+                 "TARNVOX_DETECT=" + self.detect, "CHEADERS=", target],
                 bdir, os.path.join(bdir, "build.log"))
         if st != 0:
             return classify_build(read(os.path.join(bdir, "build.log")))
