@@ -6,9 +6,11 @@
         pages' EXAMPLES must be rules of examples/Makefile.in, read with
         the README's names and examples/linux.make's variables written out;
         the config rules of examples/lapack/Makefile.in must be those of
-        examples/Makefile.in, and the README's pattern for many sources
-        (%.part: %.f) must be the rule of f77_routines.part with the
-        source written $<. Prints each difference; exits 1 on any.
+        examples/Makefile.in, and so are COMBINE_INTERFACES and
+        PROTOSINCLUDES there and in the README; the README's pattern
+        for many sources (%.part: %.f) must be the rule of
+        f77_routines.part with the source written $<. Prints each
+        difference; exits 1 on any.
     make_rules.py readme-make ROOT
         Writes the README's make blocks of "Using it from make" that hold
         rules (not the platform fragment), one after the other, to
@@ -122,6 +124,14 @@ def without_rules(text, targets):
     return "\n".join(out)
 
 
+def joined_variable(text, name):
+    """The value of the variable NAME of a makefile TEXT, continuations
+    joined and blanks squeezed."""
+    text = re.sub(r"\\\n[ \t]*", " ", text)
+    m = re.search(r"^" + name + r" = (.*)$", text, re.M)
+    return " ".join(m.group(1).split()) if m else None
+
+
 def variables(text):
     found = {}
     for line in text.split("\n"):
@@ -186,6 +196,14 @@ def check(root):
               if t.split(":")[0] in (".DELETE_ON_ERROR", "config.stamp", "config.probed", "config.h", "FORCE")}
     bad += compare("examples/lapack/Makefile.in", config, lapack, "examples/lapack/Makefile.in")
     bad += compare("examples/Makefile.in", config, config, "itself")
+    for var in ("COMBINE_INTERFACES", "PROTOSINCLUDES"):
+        mine = joined_variable(read(os.path.join(root, "examples/Makefile.in")), var)
+        shown = joined_variable(readme_section(root, "Using it from make"), var)
+        theirs = joined_variable(read(os.path.join(root, "examples/lapack/Makefile.in")), var)
+        for label, text in (("the README", shown), ("examples/lapack/Makefile.in", theirs)):
+            if text != mine:
+                print(f"{label}: {var} is not that of examples/Makefile.in")
+                bad += 1
     if shown_any < 10:
         print(f"only {shown_any} rules found in the README and the manual pages")
         bad += 1
