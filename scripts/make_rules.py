@@ -7,9 +7,10 @@
         the README's names and examples/linux.make's variables written out;
         the config rules of examples/lapack/Makefile.in must be those of
         examples/Makefile.in, and so are COMBINE_INTERFACES and
-        PROTOSINCLUDES there and in the README; the README's pattern
-        for many sources (%.part: %.f) must be the rule of
-        f77_routines.part with the source written $<. Prints each
+        PROTOSINCLUDES there and in the README; the program of
+        examples/meson/interfaces.awk is that of COMBINE_INTERFACES; the
+        README's pattern for many sources (%.part: %.f) must be the rule
+        of f77_routines.part with the source written $<. Prints each
         difference; exits 1 on any.
     make_rules.py readme-make ROOT
         Writes the README's make blocks of "Using it from make" that hold
@@ -196,6 +197,15 @@ def check(root):
               if t.split(":")[0] in (".DELETE_ON_ERROR", "config.stamp", "config.probed", "config.h", "FORCE")}
     bad += compare("examples/lapack/Makefile.in", config, lapack, "examples/lapack/Makefile.in")
     bad += compare("examples/Makefile.in", config, config, "itself")
+    # The Meson example combines with the same awk program, from a file.
+    ex = read(os.path.join(root, "examples/Makefile.in"))
+    start = ex.index("COMBINE_INTERFACES = awk '") + len("COMBINE_INTERFACES = awk '")
+    program = ex[start:ex.index("}'\n", start) + 1].replace("$$", "$").replace("\\#", "#")
+    awk = "".join(l for l in read(os.path.join(root, "examples/meson/interfaces.awk")).splitlines(True)
+                  if not l.startswith("#"))
+    if awk != program + "\n":
+        print("examples/meson/interfaces.awk: not the program of COMBINE_INTERFACES in examples/Makefile.in")
+        bad += 1
     for var in ("COMBINE_INTERFACES", "PROTOSINCLUDES"):
         mine = joined_variable(read(os.path.join(root, "examples/Makefile.in")), var)
         shown = joined_variable(readme_section(root, "Using it from make"), var)
