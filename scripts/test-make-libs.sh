@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The README's make rules, as printed, on libraries shaped like real ones:
 #
+# 0. COMBINE_INTERFACES on a table of declarations: the header it makes.
 # 1. tests/reallib (COMPLEX and DOUBLE COMPLEX functions, one wrapped
 #    through its subroutine, arguments named INT, CONST, CHAR and DOUBLE,
 #    an INCLUDE file in inc/ given through FINCLUDES, a procedure argument
@@ -133,6 +134,63 @@ built() {
 
 unknown="Error: Cannot convert 'UNKNOWN' to interoperable type at (1)"
 fallback="stats.f: gfortran could not print its prototypes ($unknown); checked against those of tarnvox-protos -i instead"
+
+# ---- 0. COMBINE_INTERFACES as the README prints it, on what gfortran
+# prints (its preamble, which defines __GFORTRAN_*_COMPLEX, left out) and
+# on declarations written by hand: the header it must make.
+dir=$WORK/combine
+mkdir -p "$dir"
+{
+    readme make 2 wrappers.stamp wrappers.c wrappers.h routines.part interfaces.combined interfaces.h \
+        wrappers.o main.o routines.o
+    printf 'interfaces.h: printed.h\n\t$(COMBINE_INTERFACES) printed.h >$@\n'
+} >"$dir/Makefile"
+cat >"$dir/printed.h" <<'EOF'
+#include <stddef.h>
+#ifdef __cplusplus
+#include <complex>
+#define __GFORTRAN_LONG_DOUBLE_COMPLEX std::complex<long double>
+extern "C" {
+#else
+#define __GFORTRAN_LONG_DOUBLE_COMPLEX long double _Complex
+#endif
+
+/* Prototypes for external procedures generated from q.f */
+
+__GFORTRAN_LONG_DOUBLE_COMPLEX qsum_ (int *n, __GFORTRAN_LONG_DOUBLE_COMPLEX *q);
+__GFORTRAN_FLOAT_COMPLEX csum_ (__GFORTRAN_FLOAT_COMPLEX *z, __GFORTRAN_DOUBLE_COMPLEX *w);
+void clash_ (int *int, int *int_, int *int__, char *char, size_t char_len);
+void named_ (int_least32_t *bool, size_t *sizeof, double *const);
+void plain_ (unsigned int, double *x);
+void cb_ (void (*f)(int *, double *), int *do);
+float _Complex cs_ (float _Complex *z, double _Complex *w, long double _Complex *v);
+void twice_ (int *a);
+void twice_ (long *a);
+
+#ifdef __cplusplus
+}
+#endif
+EOF
+cat >"$dir/expected.h" <<'EOF'
+#include <stddef.h>
+#include <stdint.h>
+long double _Complex qsum_ (int *n, long double *q);
+float _Complex csum_ (float *z, double *w);
+void clash_ (int *int___, int *int_, int *int__, char *char_, size_t char_len);
+void named_ (int_least32_t *bool_, size_t *sizeof_, double *const_);
+void plain_ (unsigned int, double *x);
+void cb_ (void (*f)(int *, double *), int *do_);
+float _Complex cs_ (float *z, double *w, long double *v);
+void twice_ (int *a);
+EOF
+if make -C "$dir" --no-print-directory interfaces.h >"$dir.log" 2>&1; then
+    diff -u "$dir/expected.h" "$dir/interfaces.h" || check "COMBINE_INTERFACES made another header"
+    gcc -std=gnu17 -fsyntax-only -include "$dir/interfaces.h" -x c /dev/null >"$dir.cc.log" 2>&1 \
+        || { cat "$dir.cc.log"; check "the header of COMBINE_INTERFACES does not compile"; }
+else
+    cat "$dir.log"
+    check "COMBINE_INTERFACES failed"
+fi
 
 # ---- 1. hand.proto, both layouts, plain and with 8-byte integers.
 for layout in one many; do
