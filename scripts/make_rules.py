@@ -6,7 +6,12 @@
         pages' EXAMPLES must be rules of examples/Makefile.in, read with
         the README's names and examples/linux.make's variables written out;
         the config rules of examples/lapack/Makefile.in must be those of
-        examples/Makefile.in. Prints each difference; exits 1 on any.
+        examples/Makefile.in, and so are COMBINE_INTERFACES and
+        PROTOSINCLUDES there and in the README; the program of
+        examples/meson/interfaces.awk is that of COMBINE_INTERFACES; the
+        README's pattern for many sources (%.part: %.f) must be the rule
+        of f77_routines.part with the source written $<. Prints each
+        difference; exits 1 on any.
     make_rules.py readme-make ROOT
         Writes the README's make blocks of "Using it from make" that hold
         rules (not the platform fragment), one after the other, to
@@ -14,6 +19,11 @@
     make_rules.py readme-block ROOT SECTION LANGUAGE
         Writes the first ```LANGUAGE block of the README's section SECTION
         to standard output.
+    make_rules.py readme-rules ROOT LANGUAGE N [TARGET...]
+        Writes the Nth ```LANGUAGE block of the README's "Using it from
+        make" to standard output, without the rules of the TARGETs (the
+        rule line and its recipe): the blocks as printed, put together
+        into one makefile where two blocks make the same target.
     make_rules.py man-blocks PAGE DIR
         Writes the EXAMPLES blocks (.EX to .EE) of PAGE into DIR/1, DIR/2,
         ..., as they print; prints their number.
@@ -98,6 +108,31 @@ def rules(text):
     return found
 
 
+def without_rules(text, targets):
+    """TEXT without the rules (rule line, its continuations and its recipe)
+    of the TARGETS."""
+    out, skipping, continued = [], False, False
+    for line in text.split("\n"):
+        if continued or (skipping and line.startswith("\t")):
+            continued = line.endswith("\\")
+            continue
+        skipping = False
+        m = re.match(r"^([\w.$()/%-]+(?: [\w.$()/%-]+)*):(?!=)", line)
+        if m and not line.startswith("#") and m.group(1) in targets:
+            skipping, continued = True, line.endswith("\\")
+            continue
+        out.append(line)
+    return "\n".join(out)
+
+
+def joined_variable(text, name):
+    """The value of the variable NAME of a makefile TEXT, continuations
+    joined and blanks squeezed."""
+    text = re.sub(r"\\\n[ \t]*", " ", text)
+    m = re.search(r"^" + name + r" = (.*)$", text, re.M)
+    return " ".join(m.group(1).split()) if m else None
+
+
 def variables(text):
     found = {}
     for line in text.split("\n"):
@@ -147,11 +182,38 @@ def check(root):
                 continue
             shown_any += len(shown)
             bad += compare(f"man/{page} example {i}", shown, model, "examples/Makefile.in")
+    section = readme_section(root, "Using it from make")
+    pattern = rules("".join(re.findall(r"```makefile\n(.*?)```", section, re.S)))
+    part = {t.replace("routines.part: routines.f", "%.part: %.f"):
+            [l.replace("routines.f:", "$<:").replace("routines.f", "$<") for l in r]
+            for t, r in example_rules(root, "examples/Makefile.in").items()
+            if t.startswith("routines.part:")}
+    part = {t: [l.replace("$(FC) $(FFLAGS) -fc-prototypes-external -fsyntax-only", "$(FPROTOTYPES)")
+                for l in r] for t, r in part.items()}
+    bad += compare("README pattern for many sources", {t: r for t, r in pattern.items() if t in part}
+                   or {"%.part: %.f config.stamp": []}, part, "the rule of f77_routines.part")
     lapack = example_rules(root, "examples/lapack/Makefile.in")
     config = {t: r for t, r in model.items()
               if t.split(":")[0] in (".DELETE_ON_ERROR", "config.stamp", "config.probed", "config.h", "FORCE")}
     bad += compare("examples/lapack/Makefile.in", config, lapack, "examples/lapack/Makefile.in")
     bad += compare("examples/Makefile.in", config, config, "itself")
+    # The Meson example combines with the same awk program, from a file.
+    ex = read(os.path.join(root, "examples/Makefile.in"))
+    start = ex.index("COMBINE_INTERFACES = awk '") + len("COMBINE_INTERFACES = awk '")
+    program = ex[start:ex.index("}'\n", start) + 1].replace("$$", "$").replace("\\#", "#")
+    awk = "".join(l for l in read(os.path.join(root, "examples/meson/interfaces.awk")).splitlines(True)
+                  if not l.startswith("#"))
+    if awk != program + "\n":
+        print("examples/meson/interfaces.awk: not the program of COMBINE_INTERFACES in examples/Makefile.in")
+        bad += 1
+    for var in ("COMBINE_INTERFACES", "PROTOSINCLUDES"):
+        mine = joined_variable(read(os.path.join(root, "examples/Makefile.in")), var)
+        shown = joined_variable(readme_section(root, "Using it from make"), var)
+        theirs = joined_variable(read(os.path.join(root, "examples/lapack/Makefile.in")), var)
+        for label, text in (("the README", shown), ("examples/lapack/Makefile.in", theirs)):
+            if text != mine:
+                print(f"{label}: {var} is not that of examples/Makefile.in")
+                bad += 1
     if shown_any < 10:
         print(f"only {shown_any} rules found in the README and the manual pages")
         bad += 1
@@ -171,6 +233,14 @@ def main():
         if not blocks:
             sys.exit(f"README section {sys.argv[3]}: no {sys.argv[4]} block")
         sys.stdout.write(blocks[0])
+        return
+    if mode == "readme-rules":
+        section = readme_section(sys.argv[2], "Using it from make")
+        blocks = re.findall(r"```" + re.escape(sys.argv[3]) + r"\n(.*?)```", section, re.S)
+        n = int(sys.argv[4])
+        if n > len(blocks):
+            sys.exit(f"README section Using it from make: no {sys.argv[3]} block {n}")
+        sys.stdout.write(without_rules(blocks[n - 1], set(sys.argv[5:])))
         return
     if mode == "man-blocks":
         blocks = man_blocks(sys.argv[2])

@@ -107,9 +107,12 @@ sort >"$tmp/expected" <<'EOF'
 -rw-r--r-- ./usr/share/doc/tarnvox/examples/meson/extern_c.sh
 -rw-r--r-- ./usr/share/doc/tarnvox/examples/meson/functions.h
 -rw-r--r-- ./usr/share/doc/tarnvox/examples/meson/expected_c_calls_fortran.txt
+-rw-r--r-- ./usr/share/doc/tarnvox/examples/meson/expected_c_calls_special.txt
 -rw-r--r-- ./usr/share/doc/tarnvox/examples/meson/expected_fortran_calls_c.txt
 -rw-r--r-- ./usr/share/doc/tarnvox/examples/meson/functions.c
 -rw-r--r-- ./usr/share/doc/tarnvox/examples/meson/functions.proto
+-rw-r--r-- ./usr/share/doc/tarnvox/examples/meson/inc/factor.inc
+-rw-r--r-- ./usr/share/doc/tarnvox/examples/meson/interfaces.awk
 -rw-r--r-- ./usr/share/doc/tarnvox/examples/meson/main.c
 -rw-r--r-- ./usr/share/doc/tarnvox/examples/meson/meson.build
 -rw-r--r-- ./usr/share/doc/tarnvox/examples/meson/mismatch.proto
@@ -119,6 +122,10 @@ sort >"$tmp/expected" <<'EOF'
 -rw-r--r-- ./usr/share/doc/tarnvox/examples/meson/routines.f
 -rw-r--r-- ./usr/share/doc/tarnvox/examples/meson/routines.h
 -rw-r--r-- ./usr/share/doc/tarnvox/examples/meson/routines.proto
+-rw-r--r-- ./usr/share/doc/tarnvox/examples/meson/special.f
+-rw-r--r-- ./usr/share/doc/tarnvox/examples/meson/special.h
+-rw-r--r-- ./usr/share/doc/tarnvox/examples/meson/special.proto
+-rw-r--r-- ./usr/share/doc/tarnvox/examples/meson/special_main.c
 -rw-r--r-- ./usr/share/pkgconfig/tarnvox.pc
 -rw-r--r-- ./usr/share/lintian/overrides/tarnvox
 -rw-r--r-- ./usr/share/man/man1/brastel.1.gz

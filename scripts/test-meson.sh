@@ -123,7 +123,7 @@ cell() {
     ninja -C "$dir" -j 2 >"$dir.build.log" 2>&1 || { cat "$dir.build.log"; echo "build failed"; return 1; }
     meson test -C "$dir" >"$dir.test.log" 2>&1 \
         || { cat "$dir.test.log" "$dir/meson-logs/testlog.txt"; echo "meson test failed"; return 1; }
-    grep -qx 'Ok: *2 *' "$dir.test.log" || { cat "$dir.test.log"; echo "not both tests ran"; return 1; }
+    grep -qx 'Ok: *3 *' "$dir.test.log" || { cat "$dir.test.log"; echo "not the three tests ran"; return 1; }
     local line
     line=$(compiled routines_f.c "$dir") || { echo "no compile line of routines_f.c"; return 1; }
     case $line in
@@ -161,7 +161,16 @@ ran() {
 rebuild() {
     local src=$WORK/src dir=$WORK/rebuild log
     cp -r "$EXAMPLE" "$src"
-    EXAMPLE=$src cell "$dir" gcc gfortran debug 0 "-include stdint.h -include $dir/routines_interfaces.h" || return 1
+    EXAMPLE=$src cell "$dir" gcc gfortran debug 0 "-include $dir/routines_interfaces.h" || return 1
+    # What gfortran prints of special.f, made a header that C compiles: the
+    # COMPLEX results as C's _Complex types, the COMPLEX arguments as the
+    # type of their real part, the arguments named like C keywords renamed.
+    printf '%s\n' '#include <stddef.h>' '#include <stdint.h>' \
+        'float _Complex ctwice_ (float *z);' 'double _Complex zswap_ (double *z);' \
+        'void ctwsub_ (float *z, float *w);' \
+        'void kwargs_ (int *int_, float *const_, char *char_, double *double_, size_t char_len);' \
+        'void scaled_ (double *x);' >"$WORK/special_interfaces.h"
+    diff -u "$WORK/special_interfaces.h" "$dir/special_interfaces.h" || { echo "special_interfaces.h differs"; return 1; }
     step() { # NAME: builds into $dir.NAME.log; the status is ninja's
         log=$dir.$1.log
         ninja -C "$dir" -j 2 >"$log" 2>&1
@@ -178,7 +187,7 @@ rebuild() {
     expect_ran "routines_f " || return 1
     touch "$src/routines.f"
     step fortran || { cat "$log"; return 1; }
-    expect_ran "routines_interfaces " || return 1
+    expect_ran "routines_printed " || return 1
     has "routines.f.o" "$log" "routines.f was not compiled again" || return 1
     ! grep -q "routines_f.c.o" "$log" || { cat "$log"; echo "the same prototypes compiled the wrappers again"; return 1; }
     touch "$src/functions.proto"
@@ -188,7 +197,7 @@ rebuild() {
 
     touch "$PREFIX/bin/tarnvox"
     step tarnvox || { cat "$log"; return 1; }
-    expect_ran "driver functions_c more_f routines_f " || return 1
+    expect_ran "driver functions_c more_f routines_f special_f " || return 1
 
     # A failed step fails again on the next build, and runs again.
     cp "$src/routines.proto" "$WORK/routines.proto"
@@ -205,11 +214,11 @@ rebuild() {
     printf '      SUBROUTINE BROKEN(\n' >>"$src/routines.f"
     for n in 1 2; do
         if step badfortran$n; then cat "$log"; echo "a bad routines.f built ($n)"; return 1; fi
-        expect_ran "routines_interfaces " || return 1
+        expect_ran "routines_printed " || return 1
     done
     cp "$WORK/routines.f" "$src/routines.f"
     step repaired2 || { cat "$log"; echo "no build after the repair of routines.f"; return 1; }
-    expect_ran "routines_interfaces " || return 1
+    expect_ran "routines_printed " || return 1
 
     # Other Fortran flags: probed again, the prototypes printed again.
     meson configure "$dir" -Dfortran_args=-fdefault-integer-8 >/dev/null || return 1
@@ -258,7 +267,7 @@ start() { # NAME COMMAND...: runs COMMAND in the background
     jobs_run+=("$name:$!")
 }
 
-printed="-include stdint.h -include"
+printed="-include"
 start "gcc gfortran debug, rebuilds" rebuild
 start "gcc gfortran release" cell "$WORK/gcc.release" gcc gfortran release 3 \
     "$printed $WORK/gcc.release/routines_interfaces.h"

@@ -186,7 +186,6 @@ readme_dir() {
         echo 'FFLAGS = -Wall -O2'
         echo 'all: c_calls_fortran fortran_calls_c'
         python3 "$ROOT/scripts/make_rules.py" readme-make "$ROOT"
-        printf 'routines.o: routines.f\n\t$(FC) $(FFLAGS) -c routines.f\n'
         printf 'c_calls_fortran: main.o wrappers.o routines.o\n\t$(FC) $(FFLAGS) -o $@ main.o wrappers.o routines.o\n'
         printf 'functions.o: functions.c config.h\n\t$(CC) $(CFLAGS) -I. -c functions.c\n'
         printf 'fortran_calls_c: driver.o functions_c.o functions.o\n\t$(FC) $(FFLAGS) -o $@ driver.o functions_c.o functions.o\n'

@@ -1,0 +1,285 @@
+#!/usr/bin/env bash
+# The README's make rules, as printed, on libraries shaped like real ones:
+#
+# 0. COMBINE_INTERFACES on a table of declarations: the header it makes.
+# 1. tests/reallib (COMPLEX and DOUBLE COMPLEX functions, one wrapped
+#    through its subroutine, arguments named INT, CONST, CHAR and DOUBLE,
+#    an INCLUDE file in inc/ given through FINCLUDES, a procedure argument
+#    that gfortran cannot print), wrapped from hand.proto through the rules
+#    for one source (the sources but stats.f put in one) and through the
+#    pattern for many sources, plain and with FFLAGS=-fdefault-integer-8
+#    PROTOSFLAGS=--integer-8: the program prints expected_hand.txt, and the
+#    one source that gfortran cannot print says so in one line.
+# 2. wrong.proto, which disagrees with ADDTO: make fails naming addto_ and
+#    no other routine, and fails again the next time.
+# 3. The INCLUDE folder given as "-I DIR" in FFLAGS, which reaches
+#    gfortran only: stats.f, which neither gfortran nor tarnvox-protos can
+#    then read, says so in one line naming its routines, and the build goes
+#    on without their prototypes.
+# 4. The prototypes written by tarnvox-protos from the sources, with their
+#    shims: tests/reallib (main_src.c), and FITPACK and MINPACK of
+#    ../shared/corpus (or TARNVOX_CORPUS), read in place, each wrapped whole, their programs
+#    printing what tests/makelib/expected_*.txt says.
+source "$(dirname "$0")/lib.sh"
+
+need_pkgs cmake g++ gcc gfortran make python3
+export LC_ALL=C
+build "$ROOT/build"
+
+WORK=$(mktemp -d "$ROOT/build/test-make-libs.XXXXXX")
+trap 'rm -rf "$WORK"' EXIT
+FIX=$ROOT/tests/reallib
+OWN=$ROOT/tests/makelib
+# ../shared/corpus beside the project's root, or TARNVOX_CORPUS.
+CORPUS=${TARNVOX_CORPUS:-$ROOT/../shared/corpus}
+[ -d "$CORPUS/fitpack" ] && [ -d "$CORPUS/minpack" ] || fail "no FITPACK and MINPACK in $CORPUS (TARNVOX_CORPUS)"
+
+# The tools on PATH, as an installed package has them.
+BIN=$WORK/bin
+mkdir -p "$BIN"
+for tool in tarnvox tarnvox-detect tarnvox-protos; do
+    ln -s "$ROOT/build/$tool" "$BIN/$tool"
+done
+export PATH="$BIN:$PATH"
+export TARNVOX_CMAKE_DIR="$ROOT/cmake"
+
+# A tarnvox-protos without --keep-going (and which skips the routines whose
+# arguments are named like C keywords) gets PROTOSKEEPGOING= and does not
+# write the prototypes of tests/reallib that main_src.c calls.
+keep_going=()
+new_protos=1
+if ! tarnvox-protos --help | grep -q -- --keep-going; then
+    keep_going=(PROTOSKEEPGOING=)
+    new_protos=0
+    echo "test-make-libs: tarnvox-protos has no --keep-going: PROTOSKEEPGOING= and no main_src.c"
+fi
+
+fprototypes=$(sed -n 's/^FPROTOTYPES = //p' "$ROOT/examples/linux.make")
+readme() { python3 "$ROOT/scripts/make_rules.py" readme-rules "$ROOT" "$@"; }
+
+# makefile DIR LAYOUT ROUTE: DIR/Makefile from the README's blocks, as
+# printed, with the lines that make a program of them (prog: main.o, the
+# wrappers and the Fortran objects). LAYOUT: one (the rules for
+# routines.f) or many (the pattern); ROUTE: hand (routines.proto given) or
+# sources (written by tarnvox-protos, with the shims).
+makefile() {
+    local dir=$1 layout=$2 route=$3
+    {
+        echo 'CC = gcc'
+        echo 'FC = gfortran'
+        echo 'CFLAGS = -Wall -O2'
+        echo 'FFLAGS = -Wall -O2'
+        echo "FPROTOTYPES = $fprototypes"
+        echo 'all: prog'
+        readme make 1
+        case $layout in
+        one)
+            readme make 2
+            printf 'stats.o: stats.f\n\t$(FC) $(FFLAGS) $(FINCLUDES) -c stats.f\n'
+            printf 'prog: main.o wrappers.o routines.o stats.o\n\t$(FC) $(FFLAGS) -o $@ $^\n'
+            ;;
+        many)
+            local drop=(routines.part interfaces.combined interfaces.h routines.o)
+            [ "$route" = hand ] || drop+=(wrappers.stamp)
+            readme make 2 "${drop[@]}"
+            readme makefile 1
+            if [ "$route" = hand ]; then
+                printf 'prog: main.o wrappers.o $(FSOURCES:.f=.o)\n\t$(FC) $(FFLAGS) -o $@ $^\n'
+            else
+                readme makefile 2
+                printf 'prog: main.o wrappers.o $(FSOURCES:.f=.o) shims.o\n\t$(FC) $(FFLAGS) -o $@ $^\n'
+            fi
+            ;;
+        esac
+    } >"$dir/Makefile"
+}
+
+# cell NAME LAYOUT ROUTE PROTO MAIN [MAKE ARGS...]: a folder for one build
+# of tests/reallib: the sources linked in (for LAYOUT one, routines.f
+# holds all of them but stats.f), PROTO as routines.proto (ROUTE hand),
+# MAIN as main.c. Prints the folder.
+cell() {
+    local name=$1 layout=$2 route=$3 proto=$4 main=$5 dir=$WORK/$1
+    mkdir -p "$dir"
+    if [ "$layout" = one ]; then
+        cat "$FIX/src/chars.f" "$FIX/src/complex.f" "$FIX/src/kinds.f" >"$dir/routines.f"
+        ln -s "$FIX/src/stats.f" "$dir/stats.f"
+    else
+        ln -s "$FIX"/src/*.f "$dir/"
+    fi
+    [ "$route" = sources ] || cp "$proto" "$dir/routines.proto"
+    sed 's/"\(hand\|src\)_f\.h"/"wrappers.h"/' "$main" >"$dir/main.c"
+    makefile "$dir" "$layout" "$route"
+    echo "$dir"
+}
+FSOURCES="FSOURCES=chars.f complex.f kinds.f stats.f"
+
+# said LOG LINE: LOG holds LINE once, as a whole line.
+said() {
+    [ "$(grep -cxF -- "$2" "$1")" = 1 ] || { cat "$1"; check "$1: did not say once: $2"; }
+}
+# built NAME DIR EXPECTED MAKE ARGS...: make -j6 in DIR succeeds, into
+# DIR.log; the program prints EXPECTED and exits with status 0.
+built() {
+    local name=$1 dir=$2 expected=$3
+    shift 3
+    if ! make -C "$dir" -j6 --no-print-directory "$@" >"$dir.log" 2>&1; then
+        cat "$dir.log"
+        check "$name: make failed"
+        return 1
+    fi
+    "$dir/prog" >"$dir.out" 2>&1 || { cat "$dir.out"; check "$name: prog failed"; return 1; }
+    diff -u "$expected" "$dir.out" || { check "$name: prog printed other text"; return 1; }
+}
+
+unknown="Error: Cannot convert 'UNKNOWN' to interoperable type at (1)"
+fallback="stats.f: gfortran could not print its prototypes ($unknown); checked against those of tarnvox-protos -i instead"
+
+# ---- 0. COMBINE_INTERFACES as the README prints it, on what gfortran
+# prints (its preamble, which defines __GFORTRAN_*_COMPLEX, left out) and
+# on declarations written by hand: the header it must make.
+dir=$WORK/combine
+mkdir -p "$dir"
+{
+    readme make 2 wrappers.stamp wrappers.c wrappers.h routines.part interfaces.combined interfaces.h \
+        wrappers.o main.o routines.o
+    printf 'interfaces.h: printed.h\n\t$(COMBINE_INTERFACES) printed.h >$@\n'
+} >"$dir/Makefile"
+cat >"$dir/printed.h" <<'EOF'
+#include <stddef.h>
+#ifdef __cplusplus
+#include <complex>
+#define __GFORTRAN_LONG_DOUBLE_COMPLEX std::complex<long double>
+extern "C" {
+#else
+#define __GFORTRAN_LONG_DOUBLE_COMPLEX long double _Complex
+#endif
+
+/* Prototypes for external procedures generated from q.f */
+
+__GFORTRAN_LONG_DOUBLE_COMPLEX qsum_ (int *n, __GFORTRAN_LONG_DOUBLE_COMPLEX *q);
+__GFORTRAN_FLOAT_COMPLEX csum_ (__GFORTRAN_FLOAT_COMPLEX *z, __GFORTRAN_DOUBLE_COMPLEX *w);
+void clash_ (int *int, int *int_, int *int__, char *char, size_t char_len);
+void named_ (int_least32_t *bool, size_t *sizeof, double *const);
+void plain_ (unsigned int, double *x);
+void cb_ (void (*f)(int *, double *), int *do);
+float _Complex cs_ (float _Complex *z, double _Complex *w, long double _Complex *v);
+void twice_ (int *a);
+void twice_ (long *a);
+
+#ifdef __cplusplus
+}
+#endif
+EOF
+cat >"$dir/expected.h" <<'EOF'
+#include <stddef.h>
+#include <stdint.h>
+long double _Complex qsum_ (int *n, long double *q);
+float _Complex csum_ (float *z, double *w);
+void clash_ (int *int___, int *int_, int *int__, char *char_, size_t char_len);
+void named_ (int_least32_t *bool_, size_t *sizeof_, double *const_);
+void plain_ (unsigned int, double *x);
+void cb_ (void (*f)(int *, double *), int *do_);
+float _Complex cs_ (float *z, double *w, long double *v);
+void twice_ (int *a);
+EOF
+if make -C "$dir" --no-print-directory interfaces.h >"$dir.log" 2>&1; then
+    diff -u "$dir/expected.h" "$dir/interfaces.h" || check "COMBINE_INTERFACES made another header"
+    gcc -std=gnu17 -fsyntax-only -include "$dir/interfaces.h" -x c /dev/null >"$dir.cc.log" 2>&1 \
+        || { cat "$dir.cc.log"; check "the header of COMBINE_INTERFACES does not compile"; }
+else
+    cat "$dir.log"
+    check "COMBINE_INTERFACES failed"
+fi
+
+# ---- 1. hand.proto, both layouts, plain and with 8-byte integers.
+for layout in one many; do
+    for ints in plain integer8; do
+        flags=()
+        [ "$ints" = plain ] || flags=(FFLAGS="-Wall -O2 -fdefault-integer-8" PROTOSFLAGS=--integer-8)
+        args=(FINCLUDES="-I$FIX/inc" ${flags[@]+"${flags[@]}"})
+        [ "$layout" = one ] || args+=("$FSOURCES")
+        dir=$(cell "hand.$layout.$ints" "$layout" hand "$FIX/hand.proto" "$FIX/main_hand.c")
+        built "hand.$layout.$ints" "$dir" "$FIX/expected_hand.txt" "${args[@]}" || continue
+        # The COMPLEX results and the arguments named like C keywords, as
+        # the header declares them from what gfortran prints.
+        int=int
+        [ "$ints" = plain ] || int=long
+        for line in "double _Complex zswap_ (double *z);" "float _Complex ctwice_ (float *z);" \
+            "void kwargs_ ($int *int_, float *const_, char *char_, double *double_, size_t char_len);"; do
+            said "$dir/interfaces.h" "$line"
+        done
+        if [ "$layout" = many ]; then
+            said "$dir.log" "$fallback"
+            [ "$(grep -c 'could not print' "$dir.log")" = 1 ] || { cat "$dir.log"; check "hand.many.$ints: more than stats.f fell back"; }
+        fi
+    done
+done
+
+# ---- 2. wrong.proto: the wrappers' compile fails naming addto_ only, and
+# again on the next make.
+dir=$(cell wrong many hand "$FIX/wrong.proto" "$FIX/main_hand.c")
+for k in 1 2; do
+    if make -C "$dir" -j6 --no-print-directory FINCLUDES="-I$FIX/inc" "$FSOURCES" >"$dir.$k.log" 2>&1; then
+        check "wrong.proto: make $k succeeded"
+        continue
+    fi
+    grep -q "error: passing argument 1 of 'addto_' from incompatible pointer type" "$dir.$k.log" \
+        || { cat "$dir.$k.log"; check "wrong.proto: make $k did not name addto_"; }
+    others=$(grep 'error:' "$dir.$k.log" | grep -v "'addto_'" || true)
+    [ -z "$others" ] || { cat "$dir.$k.log"; check "wrong.proto: make $k failed on more than addto_: $others"; }
+    [ ! -e "$dir/prog" ] && [ ! -e "$dir/wrappers.o" ] || check "wrong.proto: make $k built wrappers.o or prog"
+done
+
+# ---- 3. -I DIR in FFLAGS: gfortran finds stats.inc, tarnvox-protos does
+# not, and cannot print stats.f either: one line, and the build goes on.
+dir=$(cell neither many hand "$FIX/hand.proto" "$FIX/main_hand.c")
+if built neither "$dir" "$FIX/expected_hand.txt" FFLAGS="-Wall -O2 -I $FIX/inc" "$FSOURCES"; then
+    said "$dir.log" "stats.f: gfortran could not print its prototypes ($unknown), nor could tarnvox-protos read it (stats.f:5: cannot find INCLUDE file 'stats.inc'): the wrappers of reset, addto, total, apply compile without a prototype"
+    [ ! -s "$dir/stats.part" ] || check "neither: stats.part is not empty"
+fi
+
+# ---- 4. The prototypes from the sources: tests/reallib, FITPACK, MINPACK.
+if [ "$new_protos" = 1 ]; then
+    dir=$(cell sources many sources - "$FIX/main_src.c")
+    built sources "$dir" "$FIX/expected_src.txt" FINCLUDES="-I$FIX/inc" "$FSOURCES"
+fi
+
+# library NAME DIR MAIN SOURCE...: the SOURCEs of DIR linked into a folder
+# and wrapped whole from the prototypes that tarnvox-protos writes, plain
+# and with 8-byte integers; MAIN's program prints tests/makelib's
+# expected_NAME.txt, in $WORK/NAME.plain and $WORK/NAME.integer8.
+library() {
+    local name=$1 src=$2 main=$3 ints
+    shift 3
+    for ints in plain integer8; do
+        local dir=$WORK/$name.$ints flags=()
+        [ "$ints" = plain ] || flags=(FFLAGS="-O2 -fdefault-integer-8" PROTOSFLAGS=--integer-8)
+        mkdir -p "$dir"
+        local f
+        for f in "$@"; do ln -s "$src/$f" "$dir/$f"; done
+        cp "$main" "$dir/main.c"
+        makefile "$dir" many sources
+        built "$name.$ints" "$dir" "$OWN/expected_$name.txt" FSOURCES="$*" ${keep_going[@]+"${keep_going[@]}"} \
+            ${flags[@]+"${flags[@]}"}
+    done
+}
+fitpack=$(cd "$CORPUS/fitpack" && ls -- *.f)
+library fitpack "$CORPUS/fitpack" "$OWN/fitpack_main.c" $fitpack
+dir=$WORK/fitpack.plain
+[ "$(grep -c 'could not print' "$dir.log")" = 0 ] || { cat "$dir.log"; check "fitpack: a source fell back"; }
+# MINPACK's library, without the test problems (which define the same
+# names); the twelve drivers that take the user's function are those that
+# gfortran cannot print.
+minpack="chkder.f covar.f dmchar.f dogleg.f dpmpar.f enorm.f fdjac1.f fdjac2.f hybrd.f hybrd1.f hybrj.f hybrj1.f
+    lmder.f lmder1.f lmdif.f lmdif1.f lmpar.f lmstr.f lmstr1.f qform.f qrfac.f qrsolv.f r1mpyq.f r1updt.f rwupdt.f"
+library minpack "$CORPUS/minpack" "$OWN/minpack_main.c" $minpack
+dir=$WORK/minpack.plain
+for f in fdjac1 fdjac2 hybrd hybrd1 hybrj hybrj1 lmder lmder1 lmdif lmdif1 lmstr lmstr1; do
+    echo "$f.f: gfortran could not print its prototypes ($unknown); checked against those of tarnvox-protos -i instead"
+done >"$WORK/minpack.fallback"
+grep 'could not print' "$dir.log" | sort | diff -u "$WORK/minpack.fallback" - \
+    || check "minpack: other sources fell back"
+
+checks_done
+echo "test-make-libs: the README's make rules wrap tests/reallib (both layouts, 4- and 8-byte integers), FITPACK and MINPACK; a disagreement fails twice naming the routine; a source that nothing reads is named in one line"
