@@ -43,17 +43,6 @@ done
 export PATH="$BIN:$PATH"
 export TARNVOX_CMAKE_DIR="$ROOT/cmake"
 
-# A tarnvox-protos without --keep-going (and which skips the routines whose
-# arguments are named like C keywords) gets PROTOSKEEPGOING= and does not
-# write the prototypes of tests/reallib that main_src.c calls.
-keep_going=()
-new_protos=1
-if ! tarnvox-protos --help | grep -q -- --keep-going; then
-    keep_going=(PROTOSKEEPGOING=)
-    new_protos=0
-    echo "test-make-libs: tarnvox-protos has no --keep-going: PROTOSKEEPGOING= and no main_src.c"
-fi
-
 fprototypes=$(sed -n 's/^FPROTOTYPES = //p' "$ROOT/examples/linux.make")
 readme() { python3 "$ROOT/scripts/make_rules.py" readme-rules "$ROOT" "$@"; }
 
@@ -240,10 +229,8 @@ if built neither "$dir" "$FIX/expected_hand.txt" FFLAGS="-Wall -O2 -I $FIX/inc" 
 fi
 
 # ---- 4. The prototypes from the sources: tests/reallib, FITPACK, MINPACK.
-if [ "$new_protos" = 1 ]; then
-    dir=$(cell sources many sources - "$FIX/main_src.c")
-    built sources "$dir" "$FIX/expected_src.txt" FINCLUDES="-I$FIX/inc" "$FSOURCES"
-fi
+dir=$(cell sources many sources - "$FIX/main_src.c")
+built sources "$dir" "$FIX/expected_src.txt" FINCLUDES="-I$FIX/inc" "$FSOURCES"
 
 # library NAME DIR MAIN SOURCE...: the SOURCEs of DIR linked into a folder
 # and wrapped whole from the prototypes that tarnvox-protos writes, plain
@@ -260,7 +247,7 @@ library() {
         for f in "$@"; do ln -s "$src/$f" "$dir/$f"; done
         cp "$main" "$dir/main.c"
         makefile "$dir" many sources
-        built "$name.$ints" "$dir" "$OWN/expected_$name.txt" FSOURCES="$*" ${keep_going[@]+"${keep_going[@]}"} \
+        built "$name.$ints" "$dir" "$OWN/expected_$name.txt" FSOURCES="$*" \
             ${flags[@]+"${flags[@]}"}
     done
 }
