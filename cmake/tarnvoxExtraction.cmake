@@ -45,18 +45,30 @@ function(_tarnvox_protos_widths var)
   set(${var} "${widths}" PARENT_SCOPE)
 endfunction()
 
-# _tarnvox_interfaces_part(<var> <source> <includes>): the file into which
-# a build-time rule writes the prototypes that the Fortran compiler prints
-# of <source> (an absolute path), searching the INCLUDE folders
-# <includes> (see _tarnvox_include_flags), one rule per source, compiler,
-# flags and folders in a directory: every tarnvox_add_wrappers call of the
-# directory that names the source with them shares it.
-function(_tarnvox_interfaces_part var source includes)
+# Sources printed by one compiler run (see tarnvoxInterfaces.sh), at most:
+# more makes a rebuild after an edit of one source slower.
+set(_TARNVOX_SOURCES_A_RUN 32)
+
+# _tarnvox_interfaces_part(<var> <sources> <includes>): the file into
+# which a build-time rule writes the prototypes that the Fortran compiler
+# prints of <sources> (absolute paths: one, or several of one folder,
+# printed by one run of the compiler on hosts with a POSIX shell),
+# searching the INCLUDE folders <includes> (see _tarnvox_include_flags),
+# one rule per sources, compiler, flags and folders in a directory: every
+# tarnvox_add_wrappers call of the directory that names the same sources
+# with them shares it.
+function(_tarnvox_interfaces_part var sources includes)
   _tarnvox_fortran_flags(fflags config_flags)
   list(APPEND fflags ${includes})
   _tarnvox_protos_program(protos)
-  _tarnvox_key(key "${source}\n${CMAKE_Fortran_COMPILER}\n${fflags}\n${config_flags}\n${protos}")
+  _tarnvox_key(key "${sources}\n${CMAKE_Fortran_COMPILER}\n${fflags}\n${config_flags}\n${protos}")
+  list(GET sources 0 source)
+  list(LENGTH sources n)
   get_filename_component(name "${source}" NAME)
+  if(n GREATER 1)
+    math(EXPR more "${n} - 1")
+    set(name "${name}+${more}")
+  endif()
   set(part "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/tarnvox-interfaces/${name}.${key}.part")
   set(${var} "${part}" PARENT_SCOPE)
   get_property(done DIRECTORY PROPERTY _TARNVOX_INTERFACES_PARTS)
@@ -77,13 +89,22 @@ function(_tarnvox_interfaces_part var source includes)
   if(shown MATCHES "^\\.\\./")
     file(RELATIVE_PATH shown "${CMAKE_SOURCE_DIR}" "${source}")
   endif()
+  if(n GREATER 1)
+    string(APPEND shown " and ${more} more")
+  endif()
   if(CMAKE_HOST_UNIX)
     # The same step through the shell, which starts faster; it hands a
-    # source that the compiler cannot print to the CMake script.
+    # source that the compiler cannot print to the CMake script. Under
+    # Ninja a part whose text did not change keeps its time (-k), and the
+    # combining does not run again.
     if(NOT protos)
       set(protos -)
     endif()
-    set(step sh "${_TARNVOX_INTERFACES_SH}" "${part}" "${CMAKE_COMMAND}"
+    set(keep "")
+    if(CMAKE_GENERATOR MATCHES "Ninja")
+      set(keep -k)
+    endif()
+    set(step sh "${_TARNVOX_INTERFACES_SH}" ${keep} "${part}" "${CMAKE_COMMAND}"
              "${_TARNVOX_INTERFACES_SCRIPT}" "${protos}")
   else()
     set(step "${CMAKE_COMMAND}" -DTARNVOX_STEP=extract "-DTARNVOX_OUTPUT=${part}" ${fallback}
@@ -92,13 +113,48 @@ function(_tarnvox_interfaces_part var source includes)
   # In the folder of the parts, where gfortran writes the module files of a
   # source that has any.
   add_custom_command(OUTPUT "${part}"
-    COMMAND ${step} -- "${CMAKE_Fortran_COMPILER}" ${fflags} ${config_flags} -- "${source}"
+    COMMAND ${step} -- "${CMAKE_Fortran_COMPILER}" ${fflags} ${config_flags} -- ${sources}
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/tarnvox-interfaces"
-    DEPENDS "${source}" "${_TARNVOX_INTERFACES_SCRIPT}" "${_TARNVOX_INTERFACES_SH}"
-            ${fallback_depends}
+    DEPENDS ${sources} "${_TARNVOX_INTERFACES_SCRIPT}" "${_TARNVOX_INTERFACES_SH}"
+            "${_TARNVOX_PROTOTYPES_SCRIPT}" ${fallback_depends}
     COMMENT "tarnvox: interfaces of ${shown}"
     COMMAND_EXPAND_LISTS
     VERBATIM)
+endfunction()
+
+# _tarnvox_source_groups(<var> <sources>): <sources> (absolute paths) as
+# the groups that one compiler run prints: on hosts with a POSIX shell, up
+# to _TARNVOX_SOURCES_A_RUN sources of one folder and suffix that stand
+# together in the list, each group a string with "|" between its sources;
+# elsewhere one source a group.
+function(_tarnvox_source_groups var)
+  set(groups "")
+  set(group "")
+  set(n 0)
+  set(last "")
+  foreach(f IN LISTS ARGN)
+    get_filename_component(dir "${f}" DIRECTORY)
+    get_filename_component(ext "${f}" LAST_EXT)
+    string(TOLOWER "${ext}" ext)
+    set(kind "${dir}|${ext}")
+    if(group AND (NOT CMAKE_HOST_UNIX OR NOT kind STREQUAL last
+                  OR n GREATER_EQUAL _TARNVOX_SOURCES_A_RUN OR f MATCHES "[|]"))
+      list(APPEND groups "${group}")
+      set(group "")
+      set(n 0)
+    endif()
+    if(group)
+      string(APPEND group "|${f}")
+    else()
+      set(group "${f}")
+    endif()
+    math(EXPR n "${n} + 1")
+    set(last "${kind}")
+  endforeach()
+  if(group)
+    list(APPEND groups "${group}")
+  endif()
+  set(${var} "${groups}" PARENT_SCOPE)
 endfunction()
 
 # _tarnvox_list_file(<file> [<item>...]): writes the items into <file>, one
@@ -197,9 +253,15 @@ function(_tarnvox_extracted_headers generated_var target_var output prototypes f
   set(parts "")
   set(own "")
   set(owners "")
+  set(abs "")
   foreach(f IN LISTS fsources)
     get_filename_component(f "${f}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
-    _tarnvox_interfaces_part(part "${f}" "${includes}")
+    list(APPEND abs "${f}")
+  endforeach()
+  _tarnvox_source_groups(groups ${abs})
+  foreach(group IN LISTS groups)
+    string(REPLACE "|" ";" group "${group}")
+    _tarnvox_interfaces_part(part "${group}" "${includes}")
     list(APPEND parts "${part}")
     string(MD5 pkey "${part}")
     get_property(owner DIRECTORY PROPERTY "_TARNVOX_PART_${pkey}")

@@ -25,7 +25,9 @@
 #         -P tarnvoxInterfaces.cmake -- <gfortran> [<flag>...] -- <source>
 #
 # <part> gets a first line "# <source>: <how>" and then one prototype a
-# line, without its ";". gfortran prints them (-fc-prototypes-external).
+# line, without its ";" (the shell's step, tarnvoxInterfaces.sh, writes one
+# part for several sources, with such a line before the prototypes of each
+# way they were found). gfortran prints them (-fc-prototypes-external).
 # Where it cannot, for a file that holds a procedure (EXTERNAL) dummy
 # argument (it stops in mid-prototype, status 1) or an alternate return
 # (gfortran 12 crashes), the routines of that file are declared as
@@ -120,12 +122,17 @@ elseif(TARNVOX_STEP STREQUAL "combine")
     file(READ "${p}" lines)
     string(REGEX REPLACE "\n$" "" lines "${lines}")
     string(REPLACE "\n" ";" lines "${lines}")
-    list(POP_FRONT lines head)
+    # A part of several sources has a line "# <source>: <how>" before the
+    # prototypes of each way they were found.
     set(fallback OFF)
-    if(head MATCHES ": tarnvox-protos -i ")
-      set(fallback ON)
-    endif()
     foreach(decl IN LISTS lines)
+      if(decl MATCHES "^# ")
+        set(fallback OFF)
+        if(decl MATCHES ": tarnvox-protos -i ")
+          set(fallback ON)
+        endif()
+        continue()
+      endif()
       _tarnvox_routine_of(name "${decl}")
       if(DEFINED "decl_${name}")
         continue()

@@ -21,6 +21,7 @@ for f in bin/tarnvox bin/brastel bin/tarnvox-protos share/man/man1/tarnvox.1 sha
          lib/cmake/tarnvox/tarnvoxInterfaces.cmake lib/cmake/tarnvox/tarnvoxInterfaces.sh \
          lib/cmake/tarnvox/tarnvoxPrototypes.cmake lib/cmake/tarnvox/tarnvoxExtraction.cmake \
          lib/cmake/tarnvox/tarnvoxChecked.cmake lib/cmake/tarnvox/tarnvoxFallbacks.cmake \
+         lib/cmake/tarnvox/tarnvoxRuns.cmake \
          share/man/man1/tarnvox-protos.1 \
          lib/cmake/tarnvox/probe/csizes.c lib/cmake/tarnvox/probe/run.c.in \
          lib/cmake/tarnvox/probe/run.f.in lib/cmake/tarnvox/probe/pkind.f.in \
