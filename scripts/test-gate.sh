@@ -17,7 +17,9 @@
 # - TARNVOX_COMPILE_WITH_FORTRAN_PROTOTYPES=ON, or Fortran flags that change
 #   how the sources read (-ffixed-line-length-132, -cpp), compile the
 #   wrappers with gfortran's prototypes instead, and there is no check
-#   source.
+#   source;
+# - several sources of one folder printed by one gfortran run give the
+#   prototypes of each, and a source that it cannot print goes alone.
 source "$(dirname "$0")/lib.sh"
 
 need_pkgs cmake g++ gcc gfortran make ninja-build
@@ -181,6 +183,68 @@ downstream_ninja() {
     grep -q "'zrot90_'" "$dir.mismatch.log" || { cat "$dir.mismatch.log"; echo "zrot90_ not named"; return 1; }
 }
 
+# by_blocks FILE: FILE's lines with those after each "# " line sorted:
+# gfortran prints the routines of a joined text in an order of its own.
+by_blocks() {
+    local line block=()
+    flush() {
+        [ ${#block[@]} -eq 0 ] || printf '%s\n' "${block[@]}" | sort
+        block=()
+    }
+    while IFS= read -r line; do
+        case $line in
+        '# '*) flush; printf '%s\n' "$line" ;;
+        *) block+=("$line") ;;
+        esac
+    done <"$1"
+    flush
+}
+
+# joined: several sources of one folder printed by one gfortran run
+# (tests/gate/joined): a call that disagrees with its routine and an
+# INCLUDE file beside the sources do not stop it; a source with a
+# procedure argument alone goes to tarnvox-protos; a routine defined twice
+# sends each source alone; with -k a part that did not change keeps its
+# time.
+joined() {
+    local j=$ROOT/tests/gate/joined out=$WORK/joined dir=$PREFIX/lib/cmake/tarnvox
+    mkdir -p "$out"
+    step() { # PART [-k] SOURCE...
+        local part=$1
+        shift
+        local keep=()
+        [ "$1" = -k ] && { keep=(-k); shift; }
+        sh "$dir/tarnvoxInterfaces.sh" ${keep[@]+"${keep[@]}"} "$out/$part" cmake \
+            "$dir/tarnvoxInterfaces.cmake" "$REAL_PROTOS" -- gfortran -- "$@" >"$out/$part.log" 2>&1 \
+            || { cat "$out/$part.log"; echo "the step failed"; return 1; }
+    }
+    step x.part "$j/a.f" "$j/b.f" "$j/p.f" || return 1
+    diff -u - <(by_blocks "$out/x.part") <<'EOF' || return 1
+# a.f and 2 more of its folder: gfortran
+void a_ (double *x)
+void b_ (int *n)
+void q_ (int *m)
+# p.f: tarnvox-protos -i (gfortran: Error: Cannot convert 'UNKNOWN' to interoperable type at (1))
+void p_(void *f, double *y)
+void q_(int *m)
+EOF
+    diff -u - "$out/x.part.log" <<'EOF' || return 1
+tarnvox: p.f: gfortran could not print its prototypes (Error: Cannot convert 'UNKNOWN' to interoperable type at (1)); checked against those of tarnvox-protos -i instead: p, q
+EOF
+    step y.part "$j/b.f" "$j/twice.f" || return 1
+    diff -u - "$out/y.part" <<'EOF' || return 1
+# b.f: gfortran
+void b_ (int *n)
+# twice.f: gfortran
+void b_ (int *n)
+EOF
+    touch -d '2001-01-01 00:00' "$out/y.part"
+    step y.part -k "$j/b.f" "$j/twice.f" || return 1
+    [ "$(date -r "$out/y.part" +%Y)" = 2001 ] || { echo "-k rewrote a part that did not change"; return 1; }
+    step y.part "$j/b.f" "$j/twice.f" || return 1
+    [ "$(date -r "$out/y.part" +%Y)" != 2001 ] || { echo "without -k the part was not written"; return 1; }
+}
+
 run() { # LABEL COMMAND...
     local label=$1
     shift
@@ -200,6 +264,7 @@ for gen in Ninja "Unix Makefiles"; do
     done
 done
 run "tests/downstream/protos under Ninja" downstream_ninja
+run "several sources printed by one gfortran run" joined
 run "tarnvox-protos cannot read the sources" unread
 run "TARNVOX_COMPILE_WITH_FORTRAN_PROTOTYPES=ON" serial on -DTARNVOX_COMPILE_WITH_FORTRAN_PROTOTYPES=ON
 run "-ffixed-line-length-132" serial wide -DCMAKE_Fortran_FLAGS=-ffixed-line-length-132
