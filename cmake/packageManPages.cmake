@@ -3,7 +3,8 @@
 # The manual pages are compressed (gzip -9, no name or time stamp in the
 # file, so the package is the same from build to build), NEWS.md becomes
 # changelog.gz and LICENSE the copyright file; the package tells lintian
-# what it holds on purpose (debian/lintian-overrides beside this file).
+# what it holds on purpose (debian/lintian-overrides beside this file);
+# every file gets the mode a package needs.
 file(GLOB_RECURSE pages "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/share/man/man*/*.[1-9]")
 if(NOT pages)
   file(GLOB_RECURSE pages "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/share/man/man*/*.[1-9]")
@@ -92,3 +93,19 @@ foreach(doc IN LISTS docs)
   file(MAKE_DIRECTORY "${share}/lintian/overrides")
   configure_file("${CMAKE_CURRENT_LIST_DIR}/debian/lintian-overrides" "${share}/lintian/overrides/tarnvox" COPYONLY)
 endforeach()
+
+# The modes a package needs, whatever the checkout's modes or the umask
+# that the files above were written under: programs 0755, every other file
+# 0644, folders 0755.
+execute_process(
+  COMMAND find "${CPACK_TEMPORARY_INSTALL_DIRECTORY}" -type d -exec chmod 0755 {} +
+  RESULT_VARIABLE dirs_status)
+execute_process(
+  COMMAND find "${CPACK_TEMPORARY_INSTALL_DIRECTORY}" -type f ! -path "*/bin/*" -exec chmod 0644 {} +
+  RESULT_VARIABLE files_status)
+execute_process(
+  COMMAND find "${CPACK_TEMPORARY_INSTALL_DIRECTORY}" -type f -path "*/bin/*" -exec chmod 0755 {} +
+  RESULT_VARIABLE programs_status)
+if(NOT dirs_status EQUAL 0 OR NOT files_status EQUAL 0 OR NOT programs_status EQUAL 0)
+  message(FATAL_ERROR "could not set the modes of the package's files")
+endif()
