@@ -126,19 +126,28 @@ endfunction()
 # the groups that one compiler run prints: on hosts with a POSIX shell, up
 # to _TARNVOX_SOURCES_A_RUN sources of one folder and suffix that stand
 # together in the list, each group a string with "|" between its sources;
-# elsewhere one source a group.
+# elsewhere one source a group. A source that goes through the
+# preprocessor (an upper-case suffix, or -cpp in the flags) is a group of
+# its own: the macros of one would reach the next.
 function(_tarnvox_source_groups var)
   set(groups "")
   set(group "")
   set(n 0)
   set(last "")
+  _tarnvox_fortran_flags(fflags config_flags)
+  set(alone OFF)
+  if(NOT CMAKE_HOST_UNIX OR "-cpp" IN_LIST fflags OR config_flags MATCHES "-cpp")
+    set(alone ON)
+  endif()
   foreach(f IN LISTS ARGN)
     get_filename_component(dir "${f}" DIRECTORY)
     get_filename_component(ext "${f}" LAST_EXT)
-    string(TOLOWER "${ext}" ext)
     set(kind "${dir}|${ext}")
-    if(group AND (NOT CMAKE_HOST_UNIX OR NOT kind STREQUAL last
-                  OR n GREATER_EQUAL _TARNVOX_SOURCES_A_RUN OR f MATCHES "[|]"))
+    if(alone OR NOT ext MATCHES "^\\.[a-z0-9]+$" OR f MATCHES "[|]")
+      set(kind "")
+    endif()
+    if(group AND (kind STREQUAL "" OR NOT kind STREQUAL last
+                  OR n GREATER_EQUAL _TARNVOX_SOURCES_A_RUN))
       list(APPEND groups "${group}")
       set(group "")
       set(n 0)
