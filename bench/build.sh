@@ -244,8 +244,8 @@ EOF
             done < <(ninja -C "$p/build" -t commands wrappers | grep -E ' -c [^ ]*(/lib_f\.c|/wr_[^ /]*\.c)$')
             [ "$n" -gt 0 ] || { echo "bench: no wrapper source in the commands of $name" >&2; exit 1; }
         } >"$p/wrapsrc.ninja"
-        printf '%s\n' "ninja -f '$p/wrapsrc.ninja' -t clean >/dev/null || exit 1" \
-            "exec ninja -f '$p/wrapsrc.ninja' -j $jobs >'$p/wrapsrc.log' 2>&1" >"$p/run-wrapsrc"
+        printf '%s\n' "ninja -C '$p' -f wrapsrc.ninja -t clean >/dev/null || exit 1" \
+            "exec ninja -C '$p' -f wrapsrc.ninja -j $jobs >'$p/wrapsrc.log' 2>&1" >"$p/run-wrapsrc"
     fi
 }
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Keeps the benchmarks working: bench/run.sh, bench/protos.sh and
 # bench/build.sh (on a generated library and on MINPACK, read in
-# ../shared/corpus) at tiny sizes, one run each. They check every run's status, standard error and
-# output, and never look at a time, so this fails only when a benchmark
-# itself or a tool's run on its generated inputs is broken.
+# ../shared/corpus) at tiny sizes, one run each. They check every run's
+# status, standard error and output, and never look at a time, so this
+# fails only when a benchmark itself or a tool's run on its generated
+# inputs is broken.
 source "$(dirname "$0")/lib.sh"
 
 need_pkgs cmake g++ make gfortran ninja-build python3
