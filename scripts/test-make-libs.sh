@@ -16,10 +16,24 @@
 #    gfortran only: stats.f, which neither gfortran nor tarnvox-protos can
 #    then read, says so in one line naming its routines, and the build goes
 #    on without their prototypes.
+#    The wrappers' fast header (tarnvox-protos -i) names them in one line
+#    too: neither it nor gfortran could declare them.
 # 4. The prototypes written by tarnvox-protos from the sources, with their
 #    shims: tests/reallib (main_src.c), and FITPACK and MINPACK of
 #    ../shared/corpus (or TARNVOX_CORPUS), read in place, each wrapped whole, their programs
 #    printing what tests/makelib/expected_*.txt says.
+# 5. The fast header and the check, for the pattern for many sources by
+#    hand.proto: from clean, make -j8 wrappers.o makes no part, and make -n
+#    reaches the wrappers' compile before the first part and the check
+#    after it; a make right after a build does nothing, a body edit of a
+#    source (a comment appended) makes its part and object and the program
+#    and compiles no wrapper and no check, an argument added to CTWSUB (the
+#    prototypes file and the caller to match) makes only what it changed
+#    (the targets from make --trace); a fast header that agrees with
+#    wrong.proto where gfortran does not (a stand-in tarnvox-protos) lets
+#    the wrappers compile and fails the check, twice, naming addto_ only;
+#    a routine that the fast header does not declare gets gfortran's
+#    prototype, named in one line, and the program runs.
 source "$(dirname "$0")/lib.sh"
 
 need_pkgs cmake g++ gcc gfortran make python3
