@@ -135,16 +135,20 @@ endfunction()
 # _tarnvox_checked_wrappers(<var> PROTOS <file> SHOWN <name> HEADER <header>
 #     OUTPUT_DIRECTORY <dir> HEADER_DIRECTORY <dir> STEM <stem>
 #     FORTRAN_SOURCES <file>... [INCLUDES <dir>...] [PROTOS_HEADER <header>]
-#     SOURCES <wrapper source>... [OPTIONS <option>...] [ROUTINES <routine>...]):
+#     SOURCES <wrapper source>... [OPTIONS <option>...] [ROUTINES <routine>...]
+#     [EARLY <file>...] [SLICES <n>]):
 # the compile of the wrapper SOURCES (of the prototypes file PROTOS, shown
 # as SHOWN, and the tarnvox HEADER) with the gate's prototypes, and of
 # their check with those that GNU Fortran prints of FORTRAN_SOURCES; <var>
 # gets what the target must list besides the wrapper sources. ROUTINES:
-# the layout of one file per prototype.
+# the layout of one file per prototype. EARLY: the outputs of the rules
+# before the gate (tarnvox's run, tarnvox-protos's), to be started first.
+# SLICES: the one wrapper source compiled in <n> slices (see
+# _tarnvox_slices).
 function(_tarnvox_checked_wrappers var)
   cmake_parse_arguments(PARSE_ARGV 1 C ""
-    "PROTOS;SHOWN;HEADER;OUTPUT_DIRECTORY;HEADER_DIRECTORY;STEM;PROTOS_HEADER"
-    "FORTRAN_SOURCES;INCLUDES;SOURCES;OPTIONS;ROUTINES")
+    "PROTOS;SHOWN;HEADER;OUTPUT_DIRECTORY;HEADER_DIRECTORY;STEM;PROTOS_HEADER;SLICES"
+    "FORTRAN_SOURCES;INCLUDES;SOURCES;OPTIONS;ROUTINES;EARLY")
   set(per_routine OFF)
   set(all "")
   set(gate "${C_HEADER_DIRECTORY}/${C_STEM}_sources.h")
@@ -160,20 +164,28 @@ function(_tarnvox_checked_wrappers var)
   list(GET gate_generated 0 gate_stamp)
   _tarnvox_check_source(check "${C_SHOWN}" "${C_PROTOS}" "${C_HEADER}" "${C_SOURCES}" "${C_STEM}"
     "${C_HEADER_DIRECTORY}" ${per_routine})
+  set(sliced "")
+  if(NOT per_routine AND C_SLICES GREATER 1 AND CMAKE_GENERATOR MATCHES "Ninja")
+    _tarnvox_routine_options(own "${C_SHOWN}" "${gate}")
+    _tarnvox_slices(sliced "${C_SHOWN}" "${C_HEADER}" "${C_SOURCES}" "${C_HEADER_DIRECTORY}"
+      "${C_STEM}" ${C_SLICES} "${C_OPTIONS};${own}" "${gate}")
+  endif()
   if(CMAKE_GENERATOR MATCHES "Ninja")
     # Ninja starts the steps that are ready in the order it read them, and
     # CMake writes a step with the first target that has it: a target for
     # the steps that the wrappers' compile waits for (the gate, tarnvox's
     # runs, the check's source), made before the extraction's, lets them
     # start first, before the many extraction steps hold every job slot.
+    # EARLY: the runs of tarnvox-protos and tarnvox before it, which would
+    # else be written with the user's target, after every other step.
     _tarnvox_key(key "${gate_stamp}")
-    add_custom_target(tarnvox_gate_${key} DEPENDS "${gate_stamp}" ${C_SOURCES} "${C_HEADER}"
-      ${check})
+    add_custom_target(tarnvox_gate_${key} DEPENDS ${C_EARLY} "${gate_stamp}" ${C_SOURCES}
+      "${C_HEADER}" ${check} ${sliced})
   endif()
   _tarnvox_include_flags(include_flags ${C_INCLUDES})
   _tarnvox_extracted_headers(combined unused "${extracted}" "${C_SHOWN}" "${C_FORTRAN_SOURCES}"
     "${include_flags}" "${all}" ${C_ROUTINES})
-  set(generated ${gate_generated} ${check})
+  set(generated ${gate_generated} ${check} ${sliced})
   # The check compiles once the prototypes are combined. With Ninja the
   # extraction belongs to a target of its own, on which only the check's
   # compile waits; the Makefile generators build a target's rules before
@@ -208,4 +220,38 @@ function(_tarnvox_checked_wrappers var)
       OBJECT_DEPENDS "${gate}")
   endif()
   set(${var} ${generated} PARENT_SCOPE)
+endfunction()
+
+# _tarnvox_slices(<var> <shown> <header> <source> <header-dir> <stem> <n>
+#                 <options> <gate>): under Ninja, the one wrapper source
+# <source> compiled as <n> slices side by side (see the slices step of
+# tarnvoxInterfaces.cmake) with <options>, in place of one compile that
+# Ninja would start only after every compile of the targets made before
+# (it starts ready steps in the order it read them): the slices end with
+# the library's last compiles. <var> gets what the target must list.
+function(_tarnvox_slices var shown header source header_dir stem n options gate)
+  set(prefix "${header_dir}/${stem}_slice")
+  set(slices "")
+  foreach(k RANGE 1 ${n})
+    list(APPEND slices "${prefix}${k}.c")
+  endforeach()
+  add_custom_command(OUTPUT "${prefix}.stamp"
+    BYPRODUCTS ${slices}
+    COMMAND "${CMAKE_COMMAND}" -DTARNVOX_STEP=slices "-DTARNVOX_HEADER=${header}"
+            "-DTARNVOX_SOURCE=${source}" "-DTARNVOX_OUTPUT=${prefix}" "-DTARNVOX_SLICES=${n}"
+            "-DTARNVOX_STAMP=${prefix}.stamp" "-DTARNVOX_PROTOTYPES=${shown}"
+            -P "${_TARNVOX_INTERFACES_SCRIPT}"
+    DEPENDS "${header}" "${_TARNVOX_INTERFACES_SCRIPT}" "${_TARNVOX_PROTOTYPES_SCRIPT}"
+    COMMENT "tarnvox: the wrappers of ${shown} in ${n} slices"
+    VERBATIM)
+  set(quiet -Wno-unused-function)
+  if(CMAKE_C_COMPILER_ID STREQUAL "GNU")
+    # "static" after the return type, from the renaming.
+    list(APPEND quiet -Wno-old-style-declaration)
+  endif()
+  set_source_files_properties(${source} PROPERTIES HEADER_FILE_ONLY ON)
+  set_source_files_properties(${slices} PROPERTIES
+    COMPILE_OPTIONS "${options};${quiet}"
+    OBJECT_DEPENDS "${gate};${source}")
+  set(${var} "${prefix}.stamp" ${slices} PARENT_SCOPE)
 endfunction()

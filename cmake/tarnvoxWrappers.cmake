@@ -152,6 +152,11 @@ set(_TARNVOX_INTERFACES_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/tarnvoxInterfaces.cmak
 set(_TARNVOX_PROTOTYPES_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/tarnvoxPrototypes.cmake")
 set(_TARNVOX_INTERFACES_SH "${CMAKE_CURRENT_LIST_DIR}/tarnvoxInterfaces.sh")
 
+# Routines a slice of a wrapper source, at least (see _tarnvox_slices).
+if(NOT DEFINED _TARNVOX_ROUTINES_A_SLICE)
+  set(_TARNVOX_ROUTINES_A_SLICE 256)
+endif()
+
 # The rooms of the wrappers of Fortran routines: the extraction of the
 # compiler's prototypes, the checked route and the others.
 include("${CMAKE_CURRENT_LIST_DIR}/tarnvoxExtraction.cmake")
@@ -418,10 +423,26 @@ function(tarnvox_add_wrappers var)
     set(extracted "${header_dir}/${stem}_interfaces.h")
   endif()
   if(gate)
+    # A large wrapper source compiles in slices side by side, one for each
+    # _TARNVOX_ROUTINES_A_SLICE routines or so, at most 8: counted from the
+    # prototypes, or else from the sources.
+    set(count 0)
+    if(ARG_PROTOTYPES)
+      file(READ "${protos}" text)
+      string(REGEX MATCHALL ";" semicolons "${text}")
+      list(LENGTH semicolons count)
+    else()
+      list(LENGTH ARG_FORTRAN_SOURCES count)
+    endif()
+    math(EXPR slices "(${count} + ${_TARNVOX_ROUTINES_A_SLICE} - 1) / ${_TARNVOX_ROUTINES_A_SLICE}")
+    if(slices GREATER 8)
+      set(slices 8)
+    endif()
     _tarnvox_checked_wrappers(more PROTOS "${protos}" SHOWN "${shown}" HEADER "${header}"
       OUTPUT_DIRECTORY "${outdir}" HEADER_DIRECTORY "${header_dir}" STEM "${stem}"
       FORTRAN_SOURCES ${fsources} INCLUDES ${includes} PROTOS_HEADER "${protos_interfaces}"
-      SOURCES ${sources} OPTIONS ${options} ROUTINES ${routines})
+      SOURCES ${sources} OPTIONS ${options} ROUTINES ${routines} EARLY ${generated} ${listed}
+      SLICES ${slices})
   else()
     _tarnvox_compiler_wrappers(more SHOWN "${shown}" OUTPUT_DIRECTORY "${outdir}"
       EXTRACTED "${extracted}" FORTRAN_SOURCES ${fsources} INCLUDES ${includes}

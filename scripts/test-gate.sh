@@ -18,6 +18,8 @@
 #   how the sources read (-ffixed-line-length-132, -cpp), compile the
 #   wrappers with gfortran's prototypes instead, and there is no check
 #   source;
+# - under Ninja a wrapper source compiled in slices defines each wrapper
+#   once and checks as before;
 # - several sources of one folder printed by one gfortran run give the
 #   prototypes of each, and a source that it cannot print goes alone;
 # - with the prototypes file written from the sources, an edit of a
@@ -121,6 +123,35 @@ disagree() {
         echo "the wrappers' own compile failed"
         return 1
     fi
+}
+
+# sliced: under Ninja the wrapper source compiled in slices (one a
+# routine here): the values are right, the source itself is not compiled,
+# each slice defines its own wrapper only, a second build does nothing;
+# wrong.proto still fails naming scale_.
+sliced() {
+    local dir=$WORK/sliced
+    configure "$dir" Ninja one -DSLICED=ON || return 1
+    cmake --build "$dir" -j 4 >"$dir.build.log" 2>&1 || { cat "$dir.build.log"; return 1; }
+    "$dir/calls" >"$dir.out" 2>&1 || { cat "$dir.out"; return 1; }
+    diff -u <(printf 'scale: 2.0 4.0 7.0\nlabel: 5\n') "$dir.out" || return 1
+    [ ! -e "$dir/CMakeFiles/calls.dir/lib_f.c.o" ] || { echo "lib_f.c was compiled"; return 1; }
+    local o
+    for o in 1 2; do
+        [ -e "$dir/CMakeFiles/calls.dir/lib_f_slice$o.c.o" ] || { echo "no slice $o"; return 1; }
+    done
+    diff -u <(printf 'label_wrap\nscale_wrap\n') \
+        <(nm -g --defined-only "$dir"/CMakeFiles/calls.dir/lib_f_slice*.c.o | awk 'NF == 3 { print $3 }' | sort) \
+        || return 1
+    cmake --build "$dir" -j 4 >"$dir.again.log" 2>&1 || { cat "$dir.again.log"; return 1; }
+    if grep -E 'Building|tarnvox:|Linking' "$dir.again.log"; then
+        echo "the second build did something"
+        return 1
+    fi
+    local wrong=$WORK/sliced.wrong
+    configure "$wrong" Ninja one -DSLICED=ON -DPROTOTYPES=wrong.proto \
+        -DTARNVOX_PROTOS_EXECUTABLE="$WORK/protos-real" || return 1
+    fails_twice "$wrong" "tarnvox_checked_scale_wrap"
 }
 
 # falls_back DIR TEXT: the build of DIR passes with TEXT in its output,
@@ -299,6 +330,7 @@ for gen in Ninja "Unix Makefiles"; do
     done
 done
 run "tests/downstream/protos under Ninja" downstream_ninja
+run "the wrapper source in slices" sliced
 run "several sources printed by one gfortran run" joined
 run "edits of the sources, one file" edits one
 run "edits of the sources, one file per prototype" edits multi
