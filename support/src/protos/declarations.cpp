@@ -186,7 +186,7 @@ bool read_type_statement(const std::string &s, size_t pos, const TypeSpec &t, bo
             }
             if (a == "EXTERNAL")
                 attr_external = true;
-            else if (a == "POINTER" || a == "ALLOCATABLE" || a == "VALUE")
+            else if (a == "POINTER" || a == "ALLOCATABLE" || a == "VALUE" || a == "OPTIONAL")
                 attr_bad = a;
         }
         if (!starts(s, pos, "::"))
@@ -248,6 +248,53 @@ bool read_implicit(const std::string &s, size_t pos)
             i++;
         }
         pos = e;
+        if (pos == s.size())
+            return true;
+        if (s[pos] != ',')
+            return false;
+        pos++;
+    }
+}
+
+// PROCEDURE ([interface]) [, attributes] :: name [, name]...: procedure
+// arguments, as EXTERNAL gives them; one with POINTER (or OPTIONAL) is
+// not expressible.
+bool read_procedure_decl(const std::string &s, size_t pos, int line)
+{
+    size_t e = skip_parens(s, pos);
+    if (e == std::string::npos)
+        return false;
+    pos = e;
+    std::string attr_bad;
+    while (pos < s.size() && s[pos] == ',') {
+        pos++;
+        std::string a;
+        if (!read_name(s, pos, a))
+            return false;
+        if (pos < s.size() && s[pos] == '(') {
+            pos = skip_parens(s, pos);
+            if (pos == std::string::npos)
+                return false;
+        }
+        if ((a == "POINTER" || a == "OPTIONAL") && attr_bad.empty())
+            attr_bad = a;
+    }
+    if (starts(s, pos, "::"))
+        pos += 2;
+    for (;;) {
+        std::string name;
+        if (!read_name(s, pos, name))
+            return false;
+        Decl &d = decl_of(name);
+        d.external = true;
+        if (!attr_bad.empty() && d.bad_attr.empty())
+            d.bad_attr = attr_bad;
+        if (!d.line) {
+            d.file = R.cur_file;
+            d.line = line;
+        }
+        if (pos < s.size() && s[pos] == '=' && !skip_initialization(s, pos))
+            return false;  // => NULL() of a procedure pointer
         if (pos == s.size())
             return true;
         if (s[pos] != ',')

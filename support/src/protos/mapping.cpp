@@ -105,6 +105,7 @@ void map_arg(Routine &r, const std::string &name)
     decl_place(name, r, file, line);
     TypeSpec t;
     bool typed = type_of(name, t);
+    resolve_kind(t);
     bool proc = d && (d->external || d->called ||
                       (d->paren_ref && !d->array && !(typed && t.base == T_CHARACTER)));
     if (d && !d->bad_attr.empty()) {
@@ -116,8 +117,8 @@ void map_arg(Routine &r, const std::string &name)
         a.ctype = "void";
         // The shim declares a function argument's type where it is one that
         // the shim can spell; a procedure is passed on as it is without it.
-        if (d->typed && d->type.kind != -1 && d->type.base != T_OTHER)
-            a.spell = d->type.base == T_CHARACTER ? "CHARACTER*(*)" : d->type.spell;
+        if (d->typed && t.kind != -1 && t.base != T_OTHER)
+            a.spell = t.base == T_CHARACTER ? "CHARACTER*(*)" : t.spell;
         r.args.push_back(a);
         return;
     }
@@ -182,6 +183,7 @@ void map_result(Routine &r, const RawRoutine &raw, bool is_header)
         t = u.header_type;
     else
         typed = type_of(is_header ? u.result_name : raw.name, t);
+    resolve_kind(t);
     int k = t.kind;
     if (!typed) {
         skip_c(r, S_UNTYPED, "function has no type", raw.file, raw.line);
@@ -268,6 +270,9 @@ void close_unit()
         r.name = raw.name;
         r.file = raw.file;
         r.line = raw.line;
+        if (raw.bind)
+            skip_c(r, S_BINDC, "BIND(C): C calls it directly as " + raw.bind_name, raw.file,
+                   raw.line);
         if ((int)raw.name.size() > MAX_NAME)
             skip(r, S_LONGNAME, "name longer than " + std::to_string(MAX_NAME) + " characters",
                  raw.file, raw.line);

@@ -266,6 +266,10 @@ void write_outputs(Outputs &o)
     std::unordered_map<std::string, size_t> first;   // name -> index of its first definition
     std::unordered_set<std::string> taken;           // every routine's and shim's name
     for (size_t i = 0; i < R.routines.size(); i++) {
+        // A module's or a host's own procedure has no external name that
+        // another routine's could meet.
+        if (R.routines[i].skip == S_MODPROC || R.routines[i].skip == S_INTERNAL)
+            continue;
         taken.insert(R.routines[i].name);
         first.emplace(R.routines[i].name, i);
     }
@@ -276,7 +280,8 @@ void write_outputs(Outputs &o)
         if (!only.empty() && !only.count(r.name))
             continue;
         o.seen++;
-        size_t f = first[r.name];
+        auto fi = first.find(r.name);
+        size_t f = fi == first.end() ? i : fi->second;
         if (f != i) {
             const Routine &p = R.routines[f];
             r.skip = S_TWICE;

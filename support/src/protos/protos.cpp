@@ -155,6 +155,10 @@ int read_option(int argc, char **argv, int &i)
         R.keep_going = true;
         return -1;
     }
+    if (a == "--free-form" || a == "--fixed-form") {
+        R.form = a == "--free-form" ? 1 : -1;
+        return -1;
+    }
     std::string value;
     std::string opt = a;
     if (starts(a, 0, "--only=")) {
@@ -212,6 +216,7 @@ int run(int argc, char **argv)
     int status = read_command_line(argc, argv, inputs);
     if (status >= 0)
         return status;
+    collect_modules(inputs);
     for (const std::string &f : inputs)
         read_input(f);
     if (R.errors)
