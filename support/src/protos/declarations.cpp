@@ -146,14 +146,15 @@ bool read_entities(const std::string &s, size_t pos, const TypeSpec *type, bool 
             d.file = R.cur_file;
             d.line = line;
         }
+        // An attribute that C cannot pass is told before the shape.
+        if (!attr_bad.empty() && d.bad_attr.empty())
+            d.bad_attr = attr_bad;
         if (has_dims)
             set_array(d, dims);
         if (attr_array)
             set_array(d, attr_dims);
         if (attr_external)
             d.external = true;
-        if (!attr_bad.empty() && d.bad_attr.empty())
-            d.bad_attr = attr_bad;
         if (pos == s.size())
             return true;
         if (s[pos] != ',')

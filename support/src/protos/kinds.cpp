@@ -153,6 +153,10 @@ const int MAX_DEPTH = 16;  // names that name names, and modules that use module
 
 static int eval(const std::string &e, const Scope &sc, int depth);
 
+// Whether the kind being resolved came from ISO_C_BINDING's C_BOOL, of
+// whatever name: GNU Fortran declares such a LOGICAL _Bool in C.
+static bool via_c_bool = false;
+
 // A name of an intrinsic module, or -1.
 static int intrinsic_kind(const std::string &module, const std::string &name)
 {
@@ -194,8 +198,10 @@ static int lookup(const std::string &name, const Scope &sc, int depth);
 // sources (nor an intrinsic one) or has no such constant.
 static int module_name(const std::string &module, const std::string &name, int depth)
 {
-    if (module == "ISO_FORTRAN_ENV" || module == "ISO_C_BINDING")
+    if (module == "ISO_FORTRAN_ENV" || module == "ISO_C_BINDING") {
+        via_c_bool = via_c_bool || (module == "ISO_C_BINDING" && name == "C_BOOL");
         return intrinsic_kind(module, name);
+    }
     auto it = R.modules.find(module);
     if (it == R.modules.end())
         return -1;
@@ -374,9 +380,11 @@ void resolve_kind(TypeSpec &t)
 {
     if (t.kind != -1 || t.kexpr.empty())
         return;
+    via_c_bool = false;
     int k = eval(t.kexpr, R.unit.scope, 0);
     if (k <= 0)
         return;
+    t.c_bool = t.base == T_LOGICAL && k == 1 && via_c_bool;
     if (t.base == T_CHARACTER) {
         if (k == 1)
             t.kind = 0;

@@ -137,7 +137,7 @@ void map_arg(Routine &r, const std::string &name)
     case T_BYTE:
         a.kind = t.base == T_LOGICAL ? A_LOGICAL : A_INTEGER;
         ok = t.base != T_BYTE && (R.integer8 ? (k == 0 || k == 8) : (k == 0 || k == 4));
-        ct = c_int_type(t.base, k);
+        ct = t.c_bool ? "_Bool" : c_int_type(t.base, k);
         break;
     case T_REAL:
         a.kind = k == 8 ? A_DOUBLE : A_REAL;
@@ -199,7 +199,7 @@ void map_result(Routine &r, const RawRoutine &raw, bool is_header)
     if (t.base == T_INTEGER || t.base == T_LOGICAL || t.base == T_BYTE) {
         r.res = t.base == T_LOGICAL ? R_LOGICAL : R_INTEGER;
         ok = t.base != T_BYTE && (R.integer8 ? (k == 0 || k == 8) : (k == 0 || k == 4));
-        ct = c_int_type(t.base, k);
+        ct = t.c_bool ? "_Bool" : c_int_type(t.base, k);
     } else if (t.base == T_REAL || t.base == T_COMPLEX) {
         r.res = R_SHIM;
         r.res_spell = t.spell;

@@ -27,6 +27,7 @@ struct TypeSpec {
     std::string spell;  // "INTEGER", "REAL*8", "DOUBLE PRECISION", ...
     std::string kexpr;  // a kind selector that is not a plain number: its text,
                         // resolved when the unit ends (kinds.cpp)
+    bool c_bool = false;  // LOGICAL(C_BOOL), which C declares as _Bool
 };
 
 // What is known of one name in a program unit.
