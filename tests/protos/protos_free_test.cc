@@ -34,12 +34,12 @@ TEST(ProtosFree, Fixtures)
 {
     const Case cases[] = {
         {"forms.f90: continuations, comments, ';', attributes, prefixes, kinds by name from a "
-         "module named after it",
+         "module named after it; INTENT(IN) is const in C, not in a shim",
          {fixture("forms.f90"), fixture("kinds.f90")},
          {"-o", "p.proto", "-s", "s.f", "-i", "i.h", "forms.f90", "kinds.f90"},
          "",
          "forms.f90:65: skipped widths: INTEGER*8 argument K\n"
-         "forms.f90:73: skipped quad: REAL*16 argument Q\n" +
+         "forms.f90:75: skipped quad: REAL*16 argument Q\n" +
              sum("11 routines in 2 files: 9 written, 2 skipped (2 type not expressible)"),
          0,
          {{"p.proto",
@@ -58,17 +58,18 @@ TEST(ProtosFree, Fixtures)
                "/* twice: REAL*8 function, called through twicesub (value in val) */\n"
                "void twicesub(F77_DOUBLE *x, F77_DOUBLE *val);\n"
                "/* widths (forms.f90:65): INTEGER*8 argument K */\n"
-               "/* quad (forms.f90:73): REAL*16 argument Q */\n"},
+               "/* quad (forms.f90:75): REAL*16 argument Q */\n"},
           {"s.f", SH + shim8("DSUM", "      INTEGER N\n      REAL*8 X(*)\n", "N, X") +
                       shim8("TWICE", "      DOUBLE PRECISION X\n", "X")},
-          {"i.h", iface("void axpy_(int *n, double *a, double *x, int *incx, double *y);\n"
+          {"i.h", iface("void axpy_(const int *n, const double *a, const double *x, const int *incx, "
+                        "double *y);\n"
                         "void scale_(int *n, float *s, double *t);\n"
-                        "void text_(char *s, char *t, char *c, char *msg, size_t s_len, "
+                        "void text_(const char *s, char *t, char *c, char *msg, size_t s_len, "
                         "size_t t_len, size_t c_len, size_t msg_len);\n"
-                        "void pz_(int *n, double *z, double *w);\n"
+                        "void pz_(const int *n, double *z, const double *w);\n"
                         "void el_(float *x);\n"
-                        "int fact_(int *n);\n"
-                        "int isset_(int *flags, int *i);\n"
+                        "int fact_(const int *n);\n"
+                        "int isset_(const int *flags, int *i);\n"
                         "double dsum_(int *n, double *x);\n"
                         "void dsumsub_(int *n, double *x, double *val);\n"
                         "double twice_(double *x);\n"
@@ -91,9 +92,8 @@ TEST(ProtosFree, Fixtures)
              "skips.f90:49: skipped ptr: POINTER argument P\n"
              "skips.f90:53: skipped opt: OPTIONAL argument M\n"
              "skips.f90:56: skipped val: VALUE argument N\n"
-             "skips.f90:60: skipped derived: TYPE(TV_PAIR) argument T\n"
-             "skips.f90:64: skipped poly: CLASS(TV_PAIR) argument C\n" +
-             sum("14 routines in 2 files: 2 written, 12 skipped (7 type not expressible, "
+             "skips.f90:60: skipped derived: TYPE(TV_PAIR) argument T\n" +
+             sum("13 routines in 2 files: 2 written, 11 skipped (6 type not expressible, "
                  "2 BIND(C), 1 module procedure, 2 internal procedure)"),
          0,
          {{"p.proto",
@@ -111,15 +111,17 @@ TEST(ProtosFree, Fixtures)
                "/* opt (skips.f90:53): OPTIONAL argument M */\n"
                "/* val (skips.f90:56): VALUE argument N */\n"
                "/* derived (skips.f90:60): TYPE(TV_PAIR) argument T */\n"
-               "/* poly (skips.f90:64): CLASS(TV_PAIR) argument C */\n"
                "void kept(F77_INTEGER *n);\n"},
           {"i.h", iface("void host_(int *n);\n"
                         "void kept_(int *n);\n")}}},
-        {"procs.f90: EXTERNAL, an interface block and PROCEDURE() arguments are void *",
+        {"procs.f90: EXTERNAL, an interface block and PROCEDURE() arguments are void *; a "
+         "CLASS argument is skipped",
          {fixture("procs.f90")},
          {"procs.f90"},
-         H + "void apply(void *f, void *g, void *h, F77_INTEGER *n, F77_REAL *x);\n",
-         sum("1 routine in 1 file: 1 written, 0 skipped"),
+         H + "void apply(void *f, void *g, void *h, F77_INTEGER *n, F77_REAL *x);\n"
+             "/* poly (procs.f90:25): CLASS(TV_SHAPE) argument C */\n",
+         "procs.f90:25: skipped poly: CLASS(TV_SHAPE) argument C\n" +
+             sum("2 routines in 1 file: 1 written, 1 skipped (1 type not expressible)"),
          0,
          {}},
         {"unknown.f90: a kind that does not resolve is a skip with its spelling, never a type",

@@ -112,7 +112,7 @@ bool skip_initialization(const std::string &s, size_t &pos)
 // [= init], separated by commas. Returns false when it cannot be read.
 bool read_entities(const std::string &s, size_t pos, const TypeSpec *type, bool dcolon,
                    bool attr_array, const std::string &attr_dims, bool attr_external,
-                   const std::string &attr_bad, int line)
+                   const std::string &attr_bad, int line, bool attr_in)
 {
     for (;;) {
         std::string name;
@@ -155,6 +155,8 @@ bool read_entities(const std::string &s, size_t pos, const TypeSpec *type, bool 
             set_array(d, attr_dims);
         if (attr_external)
             d.external = true;
+        if (attr_in)
+            d.intent_in = true;
         if (pos == s.size())
             return true;
         if (s[pos] != ',')
@@ -166,7 +168,7 @@ bool read_entities(const std::string &s, size_t pos, const TypeSpec *type, bool 
 // A type statement: TYPE [, attributes ::] entities.
 bool read_type_statement(const std::string &s, size_t pos, const TypeSpec &t, bool dcolon, int line)
 {
-    bool attr_array = false, attr_external = false;
+    bool attr_array = false, attr_external = false, attr_in = false;
     std::string attr_dims, attr_bad;
     if (dcolon) {
         // Attributes up to '::'.
@@ -183,6 +185,8 @@ bool read_type_statement(const std::string &s, size_t pos, const TypeSpec &t, bo
                     attr_array = true;
                     attr_dims = s.substr(pos + 1, e - pos - 2);
                 }
+                if (a == "INTENT" && s.compare(pos, e - pos, "(IN)") == 0)
+                    attr_in = true;
                 pos = e;
             }
             if (a == "EXTERNAL")
@@ -194,7 +198,8 @@ bool read_type_statement(const std::string &s, size_t pos, const TypeSpec &t, bo
             return false;
         pos += 2;
     }
-    return read_entities(s, pos, &t, dcolon, attr_array, attr_dims, attr_external, attr_bad, line);
+    return read_entities(s, pos, &t, dcolon, attr_array, attr_dims, attr_external, attr_bad, line,
+                         attr_in);
 }
 
 // IMPLICIT NONE, or IMPLICIT type (letters) [, type (letters)]...
@@ -255,6 +260,27 @@ bool read_implicit(const std::string &s, size_t pos)
             return false;
         pos++;
     }
+}
+
+// INTENT(IN) [::] name [, name]...: the names are const in C. True when
+// the statement is an INTENT statement (of any intent).
+bool read_intent(const std::string &s)
+{
+    if (!starts(s, 0, "INTENT("))
+        return false;
+    if (!starts(s, 0, "INTENT(IN)") || starts(s, 0, "INTENT(INOUT)"))
+        return true;
+    size_t pos = 10;
+    if (starts(s, pos, "::"))
+        pos += 2;
+    std::string name;
+    while (read_name(s, pos, name)) {
+        decl_of(name).intent_in = true;
+        if (pos >= s.size() || s[pos] != ',')
+            break;
+        pos++;
+    }
+    return true;
 }
 
 // PROCEDURE ([interface]) [, attributes] :: name [, name]...: procedure

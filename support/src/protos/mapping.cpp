@@ -127,6 +127,7 @@ void map_arg(Routine &r, const std::string &name)
         return;
     }
     a.array = d && d->array;
+    a.in = d && d->intent_in;
     a.spell = t.spell;
     bool ok = true;          // the prototypes file has a kind for it
     const char *ct = nullptr; // C has a type for it

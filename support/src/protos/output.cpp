@@ -94,7 +94,7 @@ std::string c_prototype(const Routine &r)
         if (!first)
             s += ", ";
         first = false;
-        s += a.ctype + " *" + a.cname;
+        s += (a.in ? "const " : "") + a.ctype + " *" + a.cname;
         if (a.kind == A_CHAR)
             lens += ", size_t " + free_name(names, a.cname + "_len");
     }
@@ -241,6 +241,8 @@ void write_shimmed(Outputs &o, const Routine &r, const std::string &shim, const 
 {
     write_shim(o.shims += "\n", r, shim, val);
     Routine s = r;
+    for (Arg &a : s.args)
+        a.in = false;  // the shim declares no intent
     s.name = shim;
     s.res = R_VOID;
     s.cres = "void";

@@ -40,6 +40,7 @@ struct Decl {
     bool paren_ref = false;// NAME(...) in an executable statement
     bool dummy = false;    // a dummy argument of the unit or an entry
     std::string bad_attr;  // POINTER, VALUE, assumed-shape: not expressible
+    bool intent_in = false;// INTENT(IN): const in C, as GNU Fortran declares it
     int file = 0, line = 0;// file and line of the declaration that typed it
 };
 
@@ -118,6 +119,7 @@ struct Arg {
     ArgKind kind = A_INTEGER;
     bool array = false;
     bool char1 = false; // CHARACTER of length one, not an array
+    bool in = false;    // INTENT(IN): a pointer to const in C
     std::string spell;  // the Fortran type, for the shim ("" for an untyped procedure)
 };
 
@@ -238,9 +240,10 @@ bool skip_initial_values(const std::string &s, size_t &pos);
 bool skip_initialization(const std::string &s, size_t &pos);
 bool read_entities(const std::string &s, size_t pos, const TypeSpec *type, bool dcolon,
                    bool attr_array, const std::string &attr_dims, bool attr_external,
-                   const std::string &attr_bad, int line);
+                   const std::string &attr_bad, int line, bool attr_in = false);
 bool read_type_statement(const std::string &s, size_t pos, const TypeSpec &t, bool dcolon, int line);
 bool read_implicit(const std::string &s, size_t pos);
+bool read_intent(const std::string &s);
 bool read_procedure_decl(const std::string &s, size_t pos, int line);
 bool read_external(const std::string &s, size_t pos);
 // headers.cpp

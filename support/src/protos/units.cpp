@@ -226,6 +226,8 @@ bool other_decl_statement(const std::string &s, int line)
         "NAMELIST", "USE", "INTENT", "AUTOMATIC", "STATIC", "VOLATILE",
         "IMPORT", "POINTER(",
     };
+    if (read_intent(s))
+        return true;
     for (const char *w : specs)
         if (starts(s, 0, w))
             return true;

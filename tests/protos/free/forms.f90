@@ -65,7 +65,9 @@ subroutine widths(k, m, d, r)
    integer(i8) :: k
    integer(8) :: m
    real(8) :: d
-   real(r4), save, target :: r
+   real(r4), target :: r
+   real, save :: calls = 0
+   calls = calls + 1
 end subroutine widths
 
 subroutine quad(q)

@@ -1,5 +1,6 @@
 ! Procedure arguments: EXTERNAL, an interface block, PROCEDURE(...), all
-! void * as in the fixed form. (gfortran prints no C for these.)
+! void * as in the fixed form; and a polymorphic argument, skipped.
+! (gfortran prints no C for these.)
 subroutine apply(f, g, h, n, x)
    external :: f
    interface
@@ -14,3 +15,12 @@ subroutine apply(f, g, h, n, x)
    call g(n)
    x = h(x)
 end subroutine apply
+module tv_shapes
+   type :: tv_shape
+      integer :: sides
+   end type tv_shape
+end module tv_shapes
+subroutine poly(c)
+   use tv_shapes
+   class(tv_shape) :: c
+end subroutine

@@ -59,10 +59,6 @@ subroutine derived(t)
    use tv_types
    type(tv_pair) :: t
 end subroutine
-subroutine poly(c)
-   use tv_types
-   class(tv_pair) :: c
-end subroutine
 subroutine kept(n)
    integer :: n
 end subroutine
