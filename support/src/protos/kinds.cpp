@@ -157,6 +157,12 @@ static int eval(const std::string &e, const Scope &sc, int depth);
 // whatever name: GNU Fortran declares such a LOGICAL _Bool in C.
 static bool via_c_bool = false;
 
+// The lookups that one kind may take: modules that use one another (or
+// themselves) over and over would otherwise take time that grows with the
+// power of their depth. A kind past it does not resolve.
+const int MAX_STEPS = 4096;
+static int steps_left = 0;
+
 // A name of an intrinsic module, or -1.
 static int intrinsic_kind(const std::string &module, const std::string &name)
 {
@@ -212,7 +218,7 @@ static int module_name(const std::string &module, const std::string &name, int d
 // of it.
 static int lookup(const std::string &name, const Scope &sc, int depth)
 {
-    if (depth > MAX_DEPTH)
+    if (depth > MAX_DEPTH || --steps_left < 0)
         return -1;
     auto c = sc.consts.find(name);
     if (c != sc.consts.end())
@@ -381,6 +387,7 @@ void resolve_kind(TypeSpec &t)
     if (t.kind != -1 || t.kexpr.empty())
         return;
     via_c_bool = false;
+    steps_left = MAX_STEPS;
     int k = eval(t.kexpr, R.unit.scope, 0);
     if (k <= 0)
         return;
