@@ -213,7 +213,7 @@ for f in forms.f90 skips.f90 prep.F90 named.f; do
     tag=${f%.*}
     (cd "$FREE" && "$ROOT/build/tarnvox-protos" -o "$FR/$tag.proto" -s "$FR/$tag.shims.f" \
         -i "$FR/i.$tag.h" "$f" kinds.f90) 2>"$FR/err" || { cat "$FR/err" >&2; fail "free: $f failed"; continue; }
-    gfortran -I"$FR" -fc-prototypes-external -fsyntax-only "$FREE/$f" "$FR/$tag.shims.f" \
+    (cd "$FR" && gfortran -I"$FR" -fc-prototypes-external -fsyntax-only "$FREE/$f" "$FR/$tag.shims.f") \
         | grep -E '^[A-Za-z_].*\);$' \
         | sed -E -e 's/^__GFORTRAN_FLOAT_COMPLEX /float _Complex /' \
             -e 's/^__GFORTRAN_DOUBLE_COMPLEX /double _Complex /' \
