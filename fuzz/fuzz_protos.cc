@@ -1,17 +1,23 @@
 // libFuzzer target: one whole tarnvox-protos run, in-process, on the fuzzed
-// bytes taken as a fixed-form source, and the prototypes it writes through
-// tarnvox -f.
+// bytes taken as a fixed-form or free-form source, and the prototypes it
+// writes through tarnvox -f.
 //
-// Byte 0 chooses the command line; the rest is the source src/a.f, or,
-// with bit 4, the source up to the first NUL byte and after it the file
-// src/inc.h that the source may INCLUDE. The folder in the source's name
-// puts a '/' into every place that the prototypes' comments give.
+// Byte 0 chooses the command line; the rest is the source src/a.f (or
+// src/a.f90), or, with bit 4, the source up to the first NUL byte and
+// after it the file src/inc.h that the source may INCLUDE, or, with bit 6,
+// a second source src/m.f90 that the first may USE (a module of kinds).
+// The folder in the source's name puts a '/' into every place that the
+// prototypes' comments give.
 //
 //   bit 0  --strlen-char1
 //   bit 1  --integer-8
 //   bit 2  -s s.f
 //   bit 3  -i i.h
 //   bit 4  an INCLUDE file inc.h
+//   bit 5  the free form: the source is src/a.f90 (with bit 7, src/a.f
+//          read with --free-form)
+//   bit 6  a second source src/m.f90, before the first on the command line
+//   bit 7  without bit 5: --fixed-form
 //
 // A run must end with 0 (written) or 1 (an error in the source): 2 would
 // be a wrong command line, which this one never is. After 1 no output file
@@ -60,6 +66,8 @@ void remove_src()
 {
     enter_work_dir(true);
     unlink("src/a.f");
+    unlink("src/a.f90");
+    unlink("src/m.f90");
     unlink("src/inc.h");
     rmdir("src");
 }
@@ -82,15 +90,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     remove_files();
     mkdir("src", 0755);
     unlink("src/inc.h");
+    unlink("src/a.f");
+    unlink("src/a.f90");
+    unlink("src/m.f90");
     size_t src_size = text_size;
-    if (flags & 16) {
+    const char *second = (flags & 16) ? "src/inc.h" : (flags & 64) ? "src/m.f90" : nullptr;
+    if (second) {
         const void *nul = memchr(text, 0, text_size);
         if (nul) {
             src_size = (size_t)((const uint8_t *)nul - text);
-            write_all("src/inc.h", text + src_size + 1, text_size - src_size - 1);
+            write_all(second, text + src_size + 1, text_size - src_size - 1);
+        } else {
+            second = nullptr;
         }
     }
-    write_all("src/a.f", text, src_size);
+    bool free90 = (flags & 32) && !(flags & 128);
+    const char *source = free90 ? "src/a.f90" : "src/a.f";
+    write_all(source, text, src_size);
 
     std::vector<std::string> args = {"tarnvox-protos", "-o", "p.proto"};
     if (flags & 1)
@@ -101,7 +117,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         args.insert(args.end(), {"-s", "s.f"});
     if (flags & 8)
         args.insert(args.end(), {"-i", "i.h"});
-    args.push_back("src/a.f");
+    if ((flags & 32) && (flags & 128))
+        args.push_back("--free-form");
+    else if (flags & 128)
+        args.push_back("--fixed-form");
+    if (second && (flags & 64) && !(flags & 16))
+        args.push_back("src/m.f90");
+    args.push_back(source);
 
     // The skips and the summary go to standard error: not to libFuzzer's.
     int saved = dup(2);

@@ -1,18 +1,25 @@
 #!/usr/bin/env bash
-# Fuzzes tarnvox and brastel in-process with libFuzzer for a given time.
+# Fuzzes tarnvox, brastel and tarnvox-protos in-process with libFuzzer for a
+# given time.
 #
-#   bash scripts/fuzz.sh SECONDS [WORKERS]
+#   bash scripts/fuzz.sh SECONDS [WORKERS [FUZZERS]]
 #
-# Builds the fuzzers with clang into build/fuzz/, then runs both at once for
-# SECONDS, with WORKERS processes in all (default: the cores, at most 8),
-# two thirds of them on tarnvox. The corpus grows in build/fuzz/corpus/
+# Builds the fuzzers with clang into build/fuzz/, then runs them at once for
+# SECONDS, with WORKERS processes in all (default: the cores, at most 8):
+# half of them on tarnvox, a quarter each on brastel and tarnvox-protos (one
+# at least each). FUZZERS, a list such as "protos" or "tarnvox brastel",
+# runs only those, the workers shared evenly. The corpus grows in build/fuzz/corpus/
 # (seeded from fuzz/corpus/, which is left as it is); findings land in
 # build/fuzz/artifacts/ and make the command fail. Logs: build/fuzz/logs/.
 source "$(dirname "$0")/lib.sh"
 
-seconds=${1:?usage: fuzz.sh SECONDS [WORKERS]}
+seconds=${1:?usage: fuzz.sh SECONDS [WORKERS [FUZZERS]]}
 workers=${2:-$((JOBS < 8 ? JOBS : 8))}
-[ "$workers" -ge 2 ] || workers=2
+targets=(${3:-tarnvox brastel protos})
+[ "$workers" -ge "${#targets[@]}" ] || workers=${#targets[@]}
+for t in "${targets[@]}"; do
+    case $t in tarnvox | brastel | protos) ;; *) echo "fuzz.sh: no fuzzer $t" >&2; exit 2 ;; esac
+done
 
 need_pkgs cmake make
 need_clang
@@ -23,11 +30,18 @@ fi
 out=$FUZZ_BUILD
 build_fuzzers
 
-n_brastel=$((workers / 3 > 0 ? workers / 3 : 1))
-n_tarnvox=$((workers - n_brastel))
+if [ "${#targets[@]}" -eq 3 ]; then
+    n_brastel=$((workers / 4 > 0 ? workers / 4 : 1))
+    n_protos=$n_brastel
+    n_tarnvox=$((workers - n_brastel - n_protos))
+else
+    for t in "${targets[@]}"; do
+        declare "n_$t=$((workers / ${#targets[@]}))"
+    done
+fi
 mkdir -p "$out/artifacts"
 pids=()
-for t in tarnvox brastel; do
+for t in "${targets[@]}"; do
     n_var=n_$t
     n=${!n_var}
     mkdir -p "$out/corpus/$t" "$out/logs/$t"
@@ -52,7 +66,7 @@ done
 
 status=0
 i=0
-for t in tarnvox brastel; do
+for t in "${targets[@]}"; do
     code=${codes[$i]}
     i=$((i + 1))
     execs=0 rate=0 cov=0

@@ -13,7 +13,7 @@
 # routines with a procedure argument, written for one routine alone
 # (--only). And kinds.f: the kinds and results that only the -i header
 # declares, and arguments named like C words, against gfortran's own
-# prototypes.
+# prototypes; the same for the free-form fixtures of tests/protos/free/.
 source "$(dirname "$0")/lib.sh"
 
 need_pkgs cmake g++ gcc gfortran clang-16 flang-16
@@ -197,8 +197,51 @@ sed 's/^short i2f_(short \*k);/short i2f_(int *k);/' "$K/i.default.h" >"$K/wrong
 cmp -s "$K/i.default.h" "$K/wrong.h" && fail "kinds.f: the wrong prototype was not made"
 kinds_check default "$K/wrong.h" 2>/dev/null && fail "kinds.f: an INTEGER*2 argument as int was not refused"
 
+# The free-form fixtures (tests/protos/free/) and named.f: every routine of
+# the -i header is one that gfortran prints too, and the two prototypes of
+# each compile in one translation unit (a REAL*16, which C has no type for
+# and the -i header leaves out, gfortran prints as float128: such lines
+# are dropped). gfortran reads the module of kinds
+# from its .mod, compiled first; procs.f90 (procedure arguments and a
+# CLASS argument, which gfortran prints no C for) and unknown.f90 (kinds that do not resolve:
+# no compiler takes it) are left to the table of tests.
+FR=$WORK/free
+FREE=$ROOT/tests/protos/free
+mkdir -p "$FR"
+(cd "$FR" && gfortran -c "$FREE/kinds.f90" -o kinds.o) || fail "free: gfortran cannot compile kinds.f90"
+for f in forms.f90 skips.f90 prep.F90 named.f; do
+    tag=${f%.*}
+    (cd "$FREE" && "$ROOT/build/tarnvox-protos" -o "$FR/$tag.proto" -s "$FR/$tag.shims.f" \
+        -i "$FR/i.$tag.h" "$f" kinds.f90) 2>"$FR/err" || { cat "$FR/err" >&2; fail "free: $f failed"; continue; }
+    (cd "$FR" && gfortran -I"$FR" -fc-prototypes-external -fsyntax-only "$FREE/$f" "$FR/$tag.shims.f") \
+        | grep -E '^[A-Za-z_].*\);$' \
+        | sed -E -e 's/^__GFORTRAN_FLOAT_COMPLEX /float _Complex /' \
+            -e 's/^__GFORTRAN_DOUBLE_COMPLEX /double _Complex /' \
+            -e 's/__GFORTRAN_FLOAT_COMPLEX/float/g' -e 's/__GFORTRAN_DOUBLE_COMPLEX/double/g' \
+            -e ':a' -e 's/([(,] *[^,()]*[ *])[A-Za-z_][A-Za-z0-9_]*([,)])/\1\2/' -e 'ta' \
+            -e '/float128/d' \
+        >"$K/gf.$tag.h" || { fail "free: gfortran printed no prototypes of $f"; continue; }
+    routines "$K/gf.$tag.h" >"$FR/gf.names"
+    routines "$FR/i.$tag.h" >"$FR/if.names"
+    [ -s "$FR/if.names" ] || fail "free: $f: no routine in the -i header"
+    extra=$(comm -13 "$FR/gf.names" "$FR/if.names")
+    [ -z "$extra" ] || fail "free: $f: routines that gfortran does not print: $extra"
+    # gfortran's prototypes of the routines that the -i header declares
+    # (those it leaves out may name types that C has not, TYPE(...) ones).
+    grep -E "[ *]($(paste -sd'|' "$FR/if.names")) ?\(" "$K/gf.$tag.h" >"$FR/gf.kept" || true
+    mv "$FR/gf.kept" "$K/gf.$tag.h"
+    [ "$(routines "$K/gf.$tag.h")" = "$(cat "$FR/if.names")" ] \
+        || fail "free: $f: gfortran's prototypes of the -i header's routines not all found"
+    kinds_check "$tag" "$FR/i.$tag.h" || fail "free: $f: the -i header disagrees with gfortran's prototypes"
+done
+# The check catches a wrong kind by name: axpy's REAL(WP) as float.
+sed 's/^void axpy_(const int \*n, const double \*a,/void axpy_(const int *n, const float *a,/' \
+    "$FR/i.forms.h" >"$FR/wrong.h"
+cmp -s "$FR/i.forms.h" "$FR/wrong.h" && fail "free: the wrong prototype was not made"
+kinds_check forms "$FR/wrong.h" 2>/dev/null && fail "free: axpy's REAL(WP) as float was not refused"
+
 if [ "$failed" -ne 0 ]; then
     echo "test-protos: FAILED" >&2
     exit 1
 fi
-echo "test-protos: $cells compiler cells, every routine called and right; a wrong prototype refused; apply.f with --only; kinds.f's -i header agrees with gfortran's, with and without -fdefault-integer-8"
+echo "test-protos: $cells compiler cells, every routine called and right; a wrong prototype refused; apply.f with --only; kinds.f's -i header agrees with gfortran's, with and without -fdefault-integer-8; so do the free-form fixtures'"

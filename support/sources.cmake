@@ -18,9 +18,12 @@ set(PROTOS_SOURCES
   ${TARNVOX_SRC_DIR}/protos/protos.cpp
   ${TARNVOX_SRC_DIR}/protos/text.cpp
   ${TARNVOX_SRC_DIR}/protos/declarations.cpp
+  ${TARNVOX_SRC_DIR}/protos/headers.cpp
   ${TARNVOX_SRC_DIR}/protos/units.cpp
+  ${TARNVOX_SRC_DIR}/protos/kinds.cpp
   ${TARNVOX_SRC_DIR}/protos/mapping.cpp
   ${TARNVOX_SRC_DIR}/protos/source.cpp
+  ${TARNVOX_SRC_DIR}/protos/free.cpp
   ${TARNVOX_SRC_DIR}/protos/output.cpp
   ${TARNVOX_SRC_DIR}/protos/files.cpp)
 set(PROTOS_INCLUDE_DIRS ${TARNVOX_SRC_DIR}/protos ${TARNVOX_SRC_DIR}/shared)

@@ -262,7 +262,7 @@ TEST(ProtosIface, KeepGoing)
         {"d.f", "      SUBROUTINE GD(X)\n"
                 "      INCLUDE 'none.h'\n"
                 "      END\n"},
-        {"e.f90", "subroutine ge(x)\nend subroutine\n"},
+        {"e.f90", "subroutine ge(x\nend subroutine\n"},
         {"f.f", "      SUBROUTINE GF(X)\n"
                 "      END\n"
                 "      SUBROUTINE OPEN(X)\n"
@@ -273,7 +273,7 @@ TEST(ProtosIface, KeepGoing)
     };
     const std::string errors = "b.f:3: cannot read this SUBROUTINE statement\n"
                                "d.f:2: cannot find INCLUDE file 'none.h'\n"
-                               "e.f90: free-form source not read: only the fixed form is\n"
+                               "e.f90:1: cannot read this SUBROUTINE statement\n"
                                "f.f:3: SUBROUTINE OPEN has no END statement\n"
                                "nosuch.f: cannot read: No such file or directory\n";
     const std::vector<std::string> sources = {"a.f", "b.f", "c.f", "d.f", "e.f90",
@@ -291,7 +291,7 @@ TEST(ProtosIface, KeepGoing)
          "tarnvox-protos: b.f: not read, its routines are left out\n"
          "d.f:2: cannot find INCLUDE file 'none.h'\n"
          "tarnvox-protos: d.f: not read, its routines are left out\n"
-         "e.f90: free-form source not read: only the fixed form is\n"
+         "e.f90:1: cannot read this SUBROUTINE statement\n"
          "tarnvox-protos: e.f90: not read, its routines are left out\n"
          "f.f:3: SUBROUTINE OPEN has no END statement\n"
          "tarnvox-protos: f.f: not read, its routines are left out\n"

@@ -169,11 +169,11 @@ TEST(Protos, FixedForm)
          {"a.f"},
          H + "void ff(F77_REAL *a, F77_DOUBLE *b);\n",
          sum("1 routine in 1 file: 1 written, 0 skipped"), 0, {}},
-        {"free form is refused",
+        {"a .f90 source is read in free form",
          {{"a.f90", "subroutine f(x)\nend subroutine\n"}},
          {"a.f90"},
-         "",
-         "a.f90: free-form source not read: only the fixed form is\n", 1, {}},
+         H + "void f(F77_REAL *x);\n",
+         sum("1 routine in 1 file: 1 written, 0 skipped"), 0, {}},
     };
     for (const Case &c : cases)
         check(c);

@@ -112,7 +112,7 @@ bool skip_initialization(const std::string &s, size_t &pos)
 // [= init], separated by commas. Returns false when it cannot be read.
 bool read_entities(const std::string &s, size_t pos, const TypeSpec *type, bool dcolon,
                    bool attr_array, const std::string &attr_dims, bool attr_external,
-                   const std::string &attr_bad, int line)
+                   const std::string &attr_bad, int line, bool attr_in)
 {
     for (;;) {
         std::string name;
@@ -146,14 +146,17 @@ bool read_entities(const std::string &s, size_t pos, const TypeSpec *type, bool 
             d.file = R.cur_file;
             d.line = line;
         }
+        // An attribute that C cannot pass is told before the shape.
+        if (!attr_bad.empty() && d.bad_attr.empty())
+            d.bad_attr = attr_bad;
         if (has_dims)
             set_array(d, dims);
         if (attr_array)
             set_array(d, attr_dims);
         if (attr_external)
             d.external = true;
-        if (!attr_bad.empty() && d.bad_attr.empty())
-            d.bad_attr = attr_bad;
+        if (attr_in)
+            d.intent_in = true;
         if (pos == s.size())
             return true;
         if (s[pos] != ',')
@@ -165,7 +168,7 @@ bool read_entities(const std::string &s, size_t pos, const TypeSpec *type, bool 
 // A type statement: TYPE [, attributes ::] entities.
 bool read_type_statement(const std::string &s, size_t pos, const TypeSpec &t, bool dcolon, int line)
 {
-    bool attr_array = false, attr_external = false;
+    bool attr_array = false, attr_external = false, attr_in = false;
     std::string attr_dims, attr_bad;
     if (dcolon) {
         // Attributes up to '::'.
@@ -182,18 +185,21 @@ bool read_type_statement(const std::string &s, size_t pos, const TypeSpec &t, bo
                     attr_array = true;
                     attr_dims = s.substr(pos + 1, e - pos - 2);
                 }
+                if (a == "INTENT" && s.compare(pos, e - pos, "(IN)") == 0)
+                    attr_in = true;
                 pos = e;
             }
             if (a == "EXTERNAL")
                 attr_external = true;
-            else if (a == "POINTER" || a == "ALLOCATABLE" || a == "VALUE")
+            else if (a == "POINTER" || a == "ALLOCATABLE" || a == "VALUE" || a == "OPTIONAL")
                 attr_bad = a;
         }
         if (!starts(s, pos, "::"))
             return false;
         pos += 2;
     }
-    return read_entities(s, pos, &t, dcolon, attr_array, attr_dims, attr_external, attr_bad, line);
+    return read_entities(s, pos, &t, dcolon, attr_array, attr_dims, attr_external, attr_bad, line,
+                         attr_in);
 }
 
 // IMPLICIT NONE, or IMPLICIT type (letters) [, type (letters)]...
@@ -248,6 +254,74 @@ bool read_implicit(const std::string &s, size_t pos)
             i++;
         }
         pos = e;
+        if (pos == s.size())
+            return true;
+        if (s[pos] != ',')
+            return false;
+        pos++;
+    }
+}
+
+// INTENT(IN) [::] name [, name]...: the names are const in C. True when
+// the statement is an INTENT statement (of any intent).
+bool read_intent(const std::string &s)
+{
+    if (!starts(s, 0, "INTENT("))
+        return false;
+    if (!starts(s, 0, "INTENT(IN)") || starts(s, 0, "INTENT(INOUT)"))
+        return true;
+    size_t pos = 10;
+    if (starts(s, pos, "::"))
+        pos += 2;
+    std::string name;
+    while (read_name(s, pos, name)) {
+        decl_of(name).intent_in = true;
+        if (pos >= s.size() || s[pos] != ',')
+            break;
+        pos++;
+    }
+    return true;
+}
+
+// PROCEDURE ([interface]) [, attributes] :: name [, name]...: procedure
+// arguments, as EXTERNAL gives them; one with POINTER (or OPTIONAL) is
+// not expressible.
+bool read_procedure_decl(const std::string &s, size_t pos, int line)
+{
+    size_t e = skip_parens(s, pos);
+    if (e == std::string::npos)
+        return false;
+    pos = e;
+    std::string attr_bad;
+    while (pos < s.size() && s[pos] == ',') {
+        pos++;
+        std::string a;
+        if (!read_name(s, pos, a))
+            return false;
+        if (pos < s.size() && s[pos] == '(') {
+            pos = skip_parens(s, pos);
+            if (pos == std::string::npos)
+                return false;
+        }
+        if ((a == "POINTER" || a == "OPTIONAL") && attr_bad.empty())
+            attr_bad = a;
+    }
+    if (starts(s, pos, "::"))
+        pos += 2;
+    for (;;) {
+        std::string name;
+        if (!read_name(s, pos, name))
+            return false;
+        Decl &d = decl_of(name);
+        d.external = true;
+        if (!attr_bad.empty() && d.bad_attr.empty())
+            d.bad_attr = attr_bad;
+        if (!d.line) {
+            d.file = R.cur_file;
+            d.line = line;
+        }
+        if (pos < s.size() && s[pos] == '=' && !skip_initialization(s, pos))
+            return false;  // => NULL() of a procedure pointer
         if (pos == s.size())
             return true;
         if (s[pos] != ',')

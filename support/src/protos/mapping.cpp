@@ -105,6 +105,7 @@ void map_arg(Routine &r, const std::string &name)
     decl_place(name, r, file, line);
     TypeSpec t;
     bool typed = type_of(name, t);
+    resolve_kind(t);
     bool proc = d && (d->external || d->called ||
                       (d->paren_ref && !d->array && !(typed && t.base == T_CHARACTER)));
     if (d && !d->bad_attr.empty()) {
@@ -116,8 +117,8 @@ void map_arg(Routine &r, const std::string &name)
         a.ctype = "void";
         // The shim declares a function argument's type where it is one that
         // the shim can spell; a procedure is passed on as it is without it.
-        if (d->typed && d->type.kind != -1 && d->type.base != T_OTHER)
-            a.spell = d->type.base == T_CHARACTER ? "CHARACTER*(*)" : d->type.spell;
+        if (d->typed && t.kind != -1 && t.base != T_OTHER)
+            a.spell = t.base == T_CHARACTER ? "CHARACTER*(*)" : t.spell;
         r.args.push_back(a);
         return;
     }
@@ -126,6 +127,7 @@ void map_arg(Routine &r, const std::string &name)
         return;
     }
     a.array = d && d->array;
+    a.in = d && d->intent_in;
     a.spell = t.spell;
     bool ok = true;          // the prototypes file has a kind for it
     const char *ct = nullptr; // C has a type for it
@@ -136,7 +138,7 @@ void map_arg(Routine &r, const std::string &name)
     case T_BYTE:
         a.kind = t.base == T_LOGICAL ? A_LOGICAL : A_INTEGER;
         ok = t.base != T_BYTE && (R.integer8 ? (k == 0 || k == 8) : (k == 0 || k == 4));
-        ct = c_int_type(t.base, k);
+        ct = t.c_bool ? "_Bool" : c_int_type(t.base, k);
         break;
     case T_REAL:
         a.kind = k == 8 ? A_DOUBLE : A_REAL;
@@ -182,6 +184,7 @@ void map_result(Routine &r, const RawRoutine &raw, bool is_header)
         t = u.header_type;
     else
         typed = type_of(is_header ? u.result_name : raw.name, t);
+    resolve_kind(t);
     int k = t.kind;
     if (!typed) {
         skip_c(r, S_UNTYPED, "function has no type", raw.file, raw.line);
@@ -197,7 +200,7 @@ void map_result(Routine &r, const RawRoutine &raw, bool is_header)
     if (t.base == T_INTEGER || t.base == T_LOGICAL || t.base == T_BYTE) {
         r.res = t.base == T_LOGICAL ? R_LOGICAL : R_INTEGER;
         ok = t.base != T_BYTE && (R.integer8 ? (k == 0 || k == 8) : (k == 0 || k == 4));
-        ct = c_int_type(t.base, k);
+        ct = t.c_bool ? "_Bool" : c_int_type(t.base, k);
     } else if (t.base == T_REAL || t.base == T_COMPLEX) {
         r.res = R_SHIM;
         r.res_spell = t.spell;
@@ -268,6 +271,9 @@ void close_unit()
         r.name = raw.name;
         r.file = raw.file;
         r.line = raw.line;
+        if (raw.bind)
+            skip_c(r, S_BINDC, "BIND(C): C calls it directly as " + raw.bind_name, raw.file,
+                   raw.line);
         if ((int)raw.name.size() > MAX_NAME)
             skip(r, S_LONGNAME, "name longer than " + std::to_string(MAX_NAME) + " characters",
                  raw.file, raw.line);

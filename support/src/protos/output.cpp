@@ -94,7 +94,7 @@ std::string c_prototype(const Routine &r)
         if (!first)
             s += ", ";
         first = false;
-        s += a.ctype + " *" + a.cname;
+        s += (a.in ? "const " : "") + a.ctype + " *" + a.cname;
         if (a.kind == A_CHAR)
             lens += ", size_t " + free_name(names, a.cname + "_len");
     }
@@ -241,6 +241,8 @@ void write_shimmed(Outputs &o, const Routine &r, const std::string &shim, const 
 {
     write_shim(o.shims += "\n", r, shim, val);
     Routine s = r;
+    for (Arg &a : s.args)
+        a.in = false;  // the shim declares no intent
     s.name = shim;
     s.res = R_VOID;
     s.cres = "void";
@@ -266,6 +268,10 @@ void write_outputs(Outputs &o)
     std::unordered_map<std::string, size_t> first;   // name -> index of its first definition
     std::unordered_set<std::string> taken;           // every routine's and shim's name
     for (size_t i = 0; i < R.routines.size(); i++) {
+        // A module's or a host's own procedure has no external name that
+        // another routine's could meet.
+        if (R.routines[i].skip == S_MODPROC || R.routines[i].skip == S_INTERNAL)
+            continue;
         taken.insert(R.routines[i].name);
         first.emplace(R.routines[i].name, i);
     }
@@ -276,7 +282,8 @@ void write_outputs(Outputs &o)
         if (!only.empty() && !only.count(r.name))
             continue;
         o.seen++;
-        size_t f = first[r.name];
+        auto fi = first.find(r.name);
+        size_t f = fi == first.end() ? i : fi->second;
         if (f != i) {
             const Routine &p = R.routines[f];
             r.skip = S_TWICE;

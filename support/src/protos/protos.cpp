@@ -1,10 +1,13 @@
-// tarnvox-protos: reads Fortran 77 sources in fixed form as a compiler's
-// front end does and writes, for each SUBROUTINE, FUNCTION and ENTRY, a
+// tarnvox-protos: reads Fortran sources in fixed form and in free form as a
+// compiler's front end does and writes, for each external SUBROUTINE,
+// FUNCTION and ENTRY, a
 // prototype of tarnvox's language; with -s the subroutines through which
 // C calls REAL, DOUBLE PRECISION and COMPLEX functions, with -i the C
 // prototypes of the external names.
 //
-// A run has two passes. The reader (lines, statements, program units)
+// A run reads its sources twice: a first, quiet pass keeps only the named
+// constants of their modules (kinds.cpp), so that a USE resolves kinds
+// whatever the order of the files. Then the run has two passes. The reader (lines, statements, program units)
 // turns every routine of every source into a resolved routine: its name,
 // the kind of its result and of every argument, or why it cannot be
 // written. The writers then go over that list in order and make the three
@@ -13,8 +16,9 @@
 // The rooms: state.h (the vocabulary and the run state), text.cpp
 // (messages, statement text, type keywords), declarations.cpp, units.cpp
 // (program units and their statements), mapping.cpp (the routines' kinds
-// in the prototypes file and in C), source.cpp (lines, INCLUDE files, the
-// sources), output.cpp (the three texts), files.cpp (writing them whole),
+// in the prototypes file and in C), headers.cpp (the first statements of
+// units), kinds.cpp (kinds by name), source.cpp (fixed-form lines, INCLUDE
+// files, the sources), free.cpp (free-form lines), output.cpp (the three texts), files.cpp (writing them whole),
 // and this file: the command line and the run.
 
 #include "protos.h"
@@ -49,10 +53,11 @@ Run R;
 const char usage_text[] =
     "Usage: tarnvox-protos [-o FILE] [-s SHIMS.f] [-i INTERFACES.h] [-I DIR]...\n"
     "                      [--only NAME,...] [--strlen-char1] [--integer-8]\n"
-    "                      [--keep-going] FILE...\n"
+    "                      [--keep-going] [--free-form | --fixed-form] FILE...\n"
     "\n"
-    "Reads Fortran 77 sources in fixed form and writes the tarnvox prototypes\n"
-    "of their SUBROUTINEs, FUNCTIONs and ENTRYs. What cannot be expressed is\n"
+    "Reads Fortran sources in fixed form and in free form (.f90, .f95, .f03,\n"
+    ".f08, .f18, in any case) and writes the tarnvox prototypes of their\n"
+    "external SUBROUTINEs, FUNCTIONs and ENTRYs. What cannot be expressed is\n"
     "skipped, with a comment in the output and a line on standard error.\n"
     "\n"
     "  -o FILE          the prototypes (default: standard output)\n"
@@ -66,6 +71,8 @@ const char usage_text[] =
     "  --integer-8      sources compiled with -fdefault-integer-8\n"
     "  --keep-going     leave out the routines of a source that cannot be read\n"
     "                   and go on with the next one\n"
+    "  --free-form      read every source in free form\n"
+    "  --fixed-form     read every source in fixed form\n"
     "  --help           this text\n"
     "  --version        the version\n"
     "\n"
@@ -155,6 +162,10 @@ int read_option(int argc, char **argv, int &i)
         R.keep_going = true;
         return -1;
     }
+    if (a == "--free-form" || a == "--fixed-form") {
+        R.form = a == "--free-form" ? 1 : -1;
+        return -1;
+    }
     std::string value;
     std::string opt = a;
     if (starts(a, 0, "--only=")) {
@@ -212,6 +223,7 @@ int run(int argc, char **argv)
     int status = read_command_line(argc, argv, inputs);
     if (status >= 0)
         return status;
+    collect_modules(inputs);
     for (const std::string &f : inputs)
         read_input(f);
     if (R.errors)

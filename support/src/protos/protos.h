@@ -1,5 +1,5 @@
 // tarnvox-protos: the prototypes file of tarnvox, written from the
-// routines of Fortran 77 sources in fixed form.
+// routines of Fortran sources in fixed form and in free form.
 #ifndef PROTOS_H
 #define PROTOS_H
 

@@ -1,5 +1,6 @@
 // tarnvox-protos: the lines and statements of a fixed-form source, INCLUDE
-// files, and the sources of the command line.
+// files, and the sources of the command line (free.cpp reads the lines of
+// the free form).
 #include "state.h"
 
 #include <cerrno>
@@ -221,7 +222,8 @@ void read_line(const char *p, const char *le, int line, bool &directive_goes_on)
     add_text(text, text_end, line);
 }
 
-// Reads one source (or INCLUDE file) line by line in fixed form.
+// Reads one source (or INCLUDE file) line by line, in free form where
+// R.free says so, else in fixed form.
 void read_source(int file)
 {
     std::string data;
@@ -235,6 +237,14 @@ void read_source(int file)
     const char *p = data.data(), *end = p + data.size();
     if (data.compare(0, 3, "\xef\xbb\xbf") == 0)
         p += 3;  // a UTF-8 byte order mark, which compilers skip too
+    if (R.free) {
+        read_free_lines(p, end);
+        if (!R.file_failed)
+            flush_statement();
+        R.stmt_open = false;
+        R.stmt.clear();
+        return;
+    }
     int line = 0;
     bool directive_goes_on = false;
     while (p < end && !R.file_failed) {
@@ -273,14 +283,12 @@ void read_input(const std::string &path)
     R.unit = Unit();
     int errors = R.errors;
     size_t routines = R.routines.size();
-    if (free_form_name(path)) {
-        put_err(path + ": free-form source not read: only the fixed form is");
-        R.errors++;
-    } else {
-        read_source(file);
-        if (!R.file_failed && R.unit.kind != U_NONE)
-            unterminated();
-    }
+    // The form: by the option, else by the file's name; an INCLUDE file is
+    // read in the form of the source that includes it.
+    R.free = R.form ? R.form > 0 : free_form_name(path);
+    read_source(file);
+    if (!R.file_failed && R.unit.kind != U_NONE)
+        unterminated();
     R.unit = Unit();
     if (R.errors == errors) {
         R.inputs++;

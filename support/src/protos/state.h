@@ -25,6 +25,9 @@ struct TypeSpec {
     int kind = 0;
     int clen = 1;       // CHARACTER: 1 for length one, -1 for (*), 0 any other
     std::string spell;  // "INTEGER", "REAL*8", "DOUBLE PRECISION", ...
+    std::string kexpr;  // a kind selector that is not a plain number: its text,
+                        // resolved when the unit ends (kinds.cpp)
+    bool c_bool = false;  // LOGICAL(C_BOOL), which C declares as _Bool
 };
 
 // What is known of one name in a program unit.
@@ -37,11 +40,39 @@ struct Decl {
     bool paren_ref = false;// NAME(...) in an executable statement
     bool dummy = false;    // a dummy argument of the unit or an entry
     std::string bad_attr;  // POINTER, VALUE, assumed-shape: not expressible
+    bool intent_in = false;// INTENT(IN): const in C, as GNU Fortran declares it
     int file = 0, line = 0;// file and line of the declaration that typed it
 };
 
 // Kinds of program unit.
 enum UnitKind { U_NONE, U_SUB, U_FUNC, U_PROGRAM, U_BLOCKDATA, U_MODULE, U_MAIN };
+
+// The first statement of a unit as read_header reads it.
+enum HeaderResult { H_NOT, H_OK, H_BAD };
+struct Header {
+    UnitKind kind = U_NONE;
+    std::string name, result;
+    bool typed = false;
+    TypeSpec type;
+    std::vector<std::string> args;
+    bool bind = false;      // BIND(C)
+    std::string bind_name;  // its NAME= as written, without the quotes ("" without one)
+};
+
+// A USE statement: the module and the names it makes local (local, the
+// module's), all of the module's public names unless `only`.
+struct Use {
+    std::string module;
+    bool only = false;
+    std::vector<std::pair<std::string, std::string>> names;
+};
+
+// The named constants of a unit or module as written (NAME -> its value's
+// text) and its USE statements: what names in kind selectors resolve by.
+struct Scope {
+    std::unordered_map<std::string, std::string> consts;
+    std::vector<Use> uses;
+};
 
 // A routine as its statement gives it, before typing.
 struct RawRoutine {
@@ -49,6 +80,8 @@ struct RawRoutine {
     int file = 0, line = 0;        // where its statement is (a source or INCLUDE file)
     bool function = false;
     std::vector<std::string> args; // upper case; "*" for an alternate return
+    bool bind = false;             // BIND(C), with its name (lower case when not given)
+    std::string bind_name;
 };
 
 // Argument kinds of the mapping, and the result kinds.
@@ -67,12 +100,16 @@ enum Skip {
     S_CWORD,     // a word reserved in C
     S_SIZE,      // an argument X_SIZE beside a CHARACTER X
     S_TWICE,     // defined before
+    S_BINDC,     // BIND(C): C calls it by its binding name
+    S_MODPROC,   // a module procedure: the compiler names it
+    S_INTERNAL,  // an internal procedure: no external name
     S_COUNT
 };
 // The summary's words for each reason. ORDER SKIP
 inline const char *const skip_words[S_COUNT] = {
     "without -s", "CHARACTER function", "type not expressible", "alternate return",
     "untyped", "name too long", "reserved in C", "_size collision", "defined before",
+    "BIND(C)", "module procedure", "internal procedure",
 };
 
 struct Arg {
@@ -82,6 +119,7 @@ struct Arg {
     ArgKind kind = A_INTEGER;
     bool array = false;
     bool char1 = false; // CHARACTER of length one, not an array
+    bool in = false;    // INTENT(IN): a pointer to const in C
     std::string spell;  // the Fortran type, for the shim ("" for an untyped procedure)
 };
 
@@ -122,6 +160,8 @@ struct Unit {
     bool contains = false;               // CONTAINS seen
     int internal = 0;                    // depth of internal procedures and their blocks
     int typedef_depth = 0;               // depth of TYPE / STRUCTURE definitions
+    Scope scope;                         // its named constants and USE statements
+    std::vector<Routine> contained;      // free form: its module or internal procedures, skipped
 };
 
 // Everything a run knows, reset at its start and end.
@@ -132,6 +172,7 @@ struct Run {
     std::vector<std::string> only;   // upper case
     bool strlen_char1 = false, integer8 = false;
     bool keep_going = false;         // a source that cannot be read is left out
+    int form = 0;                    // --free-form 1, --fixed-form -1, 0 by the file's name
     std::vector<std::string> files;  // the sources and the INCLUDE files, as named
     int inputs = 0;                  // sources on the command line that were read
     // Reading.
@@ -143,8 +184,13 @@ struct Run {
     int cur_file = 0;                // index in `files` of the file being read
     int depth = 0;                   // of INCLUDE files
     bool file_failed = false;        // stop reading the current source
+    bool free = false;               // the source being read is in free form
     int errors = 0;
     std::vector<Routine> routines;   // every routine read, in order
+    // Modules: the first pass over the sources collects their named
+    // constants, quietly, so that a USE resolves whatever the files' order.
+    std::unordered_map<std::string, Scope> modules;
+    bool collecting = false;         // the first pass: nothing told, nothing kept but modules
 };
 extern Run R;
 
@@ -194,12 +240,30 @@ bool skip_initial_values(const std::string &s, size_t &pos);
 bool skip_initialization(const std::string &s, size_t &pos);
 bool read_entities(const std::string &s, size_t pos, const TypeSpec *type, bool dcolon,
                    bool attr_array, const std::string &attr_dims, bool attr_external,
-                   const std::string &attr_bad, int line);
+                   const std::string &attr_bad, int line, bool attr_in = false);
 bool read_type_statement(const std::string &s, size_t pos, const TypeSpec &t, bool dcolon, int line);
 bool read_implicit(const std::string &s, size_t pos);
+bool read_intent(const std::string &s);
+bool read_procedure_decl(const std::string &s, size_t pos, int line);
 bool read_external(const std::string &s, size_t pos);
-// units.cpp
+// headers.cpp
 bool read_dummies(const std::string &s, size_t &pos, std::vector<std::string> &args);
+size_t read_prefixes(const std::string &s, Header &h, bool typed_ok, bool &prefixed);
+bool module_prefix(const std::string &s);
+bool read_other_header(const std::string &s, Header &h, HeaderResult &r);
+bool read_result_name(const std::string &s, size_t &pos, Header &h);
+void read_bind(const std::string &in, Header &h);
+HeaderResult read_header_tail(const std::string &s, size_t pos, Header &h, bool fn);
+HeaderResult read_header(const std::string &s, Header &h, bool typed_ok);
+// kinds.cpp
+void note_constants(const std::string &s);
+bool use_statement(const std::string &s);
+void keep_module();
+void collect_modules(const std::vector<std::string> &inputs);
+void resolve_kind(TypeSpec &t);
+// free.cpp
+void read_free_lines(const char *p, const char *end);
+// units.cpp
 bool is_unit_end(const std::string &s);
 void mark_dummies(const std::vector<std::string> &args);
 bool type_of(const std::string &name, TypeSpec &t);
@@ -211,6 +275,8 @@ void mark_bad_attr(const std::string &s, size_t p, const char *w, int line);
 bool other_decl_statement(const std::string &s, int line);
 bool declaration_statement(const std::string &s, bool eq, bool dcolon, int line);
 void routine_statement(const std::string &s, bool eq, bool dcolon, int line);
+void contained_procedure(const Header &h);
+void end_unit();
 bool nested_statement(const std::string &s, bool eq);
 void statement(const std::string &s, int line);
 // mapping.cpp

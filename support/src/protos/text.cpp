@@ -23,6 +23,8 @@ namespace protos {
 // Writes a line to standard error whole, as the run's messages go.
 void put_err(const std::string &s)
 {
+    if (R.collecting)
+        return;  // the first pass over the sources tells nothing
     std::string t = s + "\n";
     const char *p = t.data();
     size_t n = t.size();
@@ -235,12 +237,15 @@ bool read_kind_selector(const std::string &s, size_t &pos, TypeSpec &t)
                 c = in.size();
             std::string part = in.substr(b, c - b);
             if (starts(part, 0, "KIND=")) {
-                if (part != "KIND=1")
+                if (part != "KIND=1") {
                     t.kind = -1;
+                    t.kexpr = part.substr(5);
+                }
             } else if (starts(part, 0, "LEN=") || item == 0) {
                 len = part;
             } else if (part != "1") {
                 t.kind = -1;  // (n, k)
+                t.kexpr = part;
             }
             item++;
             b = c + 1;
@@ -252,9 +257,11 @@ bool read_kind_selector(const std::string &s, size_t &pos, TypeSpec &t)
     size_t p = 0;
     int n;
     if (read_number(v, p, n) && p == v.size()) {
-        set_kind(t, n);
+        // A COMPLEX kind is that of its parts: twice as many bytes.
+        set_kind(t, t.base == T_COMPLEX ? 2 * n : n);
     } else {
         t.kind = -1;
+        t.kexpr = v;
         // The kind's expression is shown only when it is a name or KIND=name,
         // so that no '*' or '/' of it reaches a comment.
         bool plain = !in.empty();
@@ -269,6 +276,7 @@ bool read_kind_selector(const std::string &s, size_t &pos, TypeSpec &t)
 // `bad` is set when its parentheses do not close.
 void read_derived_type(const std::string &s, size_t &pos, TypeSpec &t, bool &bad)
 {
+    bool cls = s[pos] == 'C';
     pos = s.find('(', pos);
     size_t e = skip_parens(s, pos);
     if (e == std::string::npos) {
@@ -277,7 +285,7 @@ void read_derived_type(const std::string &s, size_t &pos, TypeSpec &t, bool &bad
     }
     t.base = T_OTHER;
     t.kind = -1;
-    t.spell = "TYPE" + s.substr(pos, e - pos);
+    t.spell = (cls ? "CLASS" : "TYPE") + s.substr(pos, e - pos);
     pos = e;
 }
 

@@ -20,168 +20,6 @@ namespace protos {
 // ---------------------------------------------------------------------
 // Program units
 
-// The dummy argument list at pos: "(" [arg {, arg}] ")", each a name or
-// '*', no name twice. pos ends past the ')'.
-bool read_dummies(const std::string &s, size_t &pos, std::vector<std::string> &args)
-{
-    if (pos >= s.size() || s[pos] != '(')
-        return false;
-    pos++;
-    if (pos < s.size() && s[pos] == ')') {
-        pos++;
-        return true;
-    }
-    for (;;) {
-        std::string a;
-        if (pos < s.size() && s[pos] == '*') {
-            a = "*";
-            pos++;
-        } else if (!read_name(s, pos, a)) {
-            return false;
-        }
-        // A name given twice is no dummy argument list a compiler takes.
-        if (a != "*")
-            for (const std::string &b : args)
-                if (b == a)
-                    return false;
-        args.push_back(a);
-        if (pos >= s.size())
-            return false;
-        if (s[pos] == ')') {
-            pos++;
-            return true;
-        }
-        if (s[pos] != ',')
-            return false;
-        pos++;
-    }
-}
-
-enum HeaderResult { H_NOT, H_OK, H_BAD };
-
-struct Header {
-    UnitKind kind = U_NONE;
-    std::string name, result;
-    bool typed = false;
-    TypeSpec type;
-    std::vector<std::string> args;
-};
-
-// PROGRAM name, BLOCK DATA [name] or MODULE name: true when the statement
-// starts with one of these keywords, with r whether the rest reads.
-bool read_other_header(const std::string &s, Header &h, HeaderResult &r)
-{
-    size_t pos = 0;
-    if (starts(s, 0, "PROGRAM")) {
-        pos = 7;
-        r = !read_name(s, pos, h.name) || pos != s.size() ? H_NOT : H_OK;
-        h.kind = r == H_OK ? U_PROGRAM : h.kind;
-        return true;
-    }
-    if (starts(s, 0, "BLOCKDATA")) {
-        pos = 9;
-        r = pos < s.size() && (!read_name(s, pos, h.name) || pos != s.size()) ? H_NOT : H_OK;
-        h.kind = r == H_OK ? U_BLOCKDATA : h.kind;
-        return true;
-    }
-    if (starts(s, 0, "MODULE") && !starts(s, 0, "MODULEPROCEDURE")) {
-        pos = 6;
-        r = !read_name(s, pos, h.name) || pos != s.size() ? H_NOT : H_OK;
-        h.kind = r == H_OK ? U_MODULE : h.kind;
-        return true;
-    }
-    return false;
-}
-
-// Reads the prefixes (RECURSIVE, PURE, ...) before SUBROUTINE or FUNCTION
-// and, with typed_ok, a type among them, which a prefix or FUNCTION must
-// follow; returns the position after them, prefixed whether any was read.
-size_t read_prefixes(const std::string &s, Header &h, bool typed_ok, bool &prefixed)
-{
-    size_t pos = 0;
-    prefixed = false;
-    for (;;) {
-        static const char *const prefixes[] = {"RECURSIVE", "PURE", "ELEMENTAL", "IMPURE"};
-        bool any = false;
-        for (const char *p : prefixes)
-            if (starts(s, pos, p)) {
-                pos += strlen(p);
-                any = prefixed = true;
-                break;
-            }
-        if (!any && typed_ok && !h.typed) {
-            size_t p = pos;
-            bool bad;
-            TypeSpec t;
-            if (read_type(s, p, t, true, bad) && !bad &&
-                (starts(s, p, "FUNCTION") || starts(s, p, "RECURSIVE") || starts(s, p, "PURE") ||
-                 starts(s, p, "ELEMENTAL") || starts(s, p, "IMPURE"))) {
-                h.typed = true;
-                h.type = t;
-                pos = p;
-                any = true;
-            }
-        }
-        if (!any)
-            return pos;
-    }
-}
-
-// Reads RESULT(r) at pos into h.result; false when it is not well formed.
-bool read_result_name(const std::string &s, size_t &pos, Header &h)
-{
-    pos += 7;
-    if (!read_name(s, pos, h.result) || pos >= s.size() || s[pos] != ')')
-        return false;
-    pos++;
-    return true;
-}
-
-// Reads what follows a routine's name: (args), then for a function
-// RESULT(r), BIND(...), and RESULT(r) again when it comes after BIND.
-HeaderResult read_header_tail(const std::string &s, size_t pos, Header &h, bool fn)
-{
-    if (!read_dummies(s, pos, h.args))
-        return H_BAD;
-    if (fn && starts(s, pos, "RESULT(") && !read_result_name(s, pos, h))
-        return H_BAD;
-    if (starts(s, pos, "BIND(")) {
-        size_t e = skip_parens(s, pos + 4);
-        if (e == std::string::npos)
-            return H_BAD;
-        pos = e;
-    }
-    if (fn && h.result.empty() && starts(s, pos, "RESULT(") && !read_result_name(s, pos, h))
-        return H_BAD;
-    return pos == s.size() ? H_OK : H_BAD;
-}
-
-// A unit's first statement: [prefixes] SUBROUTINE name [(args)],
-// [prefixes] [type] FUNCTION name (args) [RESULT(r)], PROGRAM name,
-// BLOCK DATA [name], MODULE name. With typed_ok false a type before
-// FUNCTION is not looked for (inside a unit that is a type statement).
-HeaderResult read_header(const std::string &s, Header &h, bool typed_ok)
-{
-    HeaderResult r;
-    if (read_other_header(s, h, r))
-        return r;
-    bool prefixed;
-    size_t pos = read_prefixes(s, h, typed_ok, prefixed);
-    bool sub = starts(s, pos, "SUBROUTINE");
-    bool fn = !sub && starts(s, pos, "FUNCTION");
-    if (!sub && !fn)
-        return prefixed || h.typed ? H_BAD : H_NOT;
-    h.kind = sub ? U_SUB : U_FUNC;
-    if (sub && h.typed)
-        return H_BAD;
-    pos += sub ? 10 : 8;
-    if (!read_name(s, pos, h.name))
-        return H_BAD;
-    if (sub && pos == s.size())
-        return H_OK;
-    return read_header_tail(s, pos, h, fn);
-}
-
 // Whether the statement ends a program unit (and not an IF, DO, ...).
 bool is_unit_end(const std::string &s)
 {
@@ -241,6 +79,8 @@ void open_unit(UnitKind kind, const Header *h, int line)
         r.line = line;
         r.function = kind == U_FUNC;
         r.args = h->args;
+        r.bind = h->bind;
+        r.bind_name = h->bind_name.empty() ? lower(h->name) : h->bind_name;
         u.routines.push_back(r);
         u.typed_header = h->typed;
         u.header_type = h->type;
@@ -383,15 +223,18 @@ bool other_decl_statement(const std::string &s, int line)
 {
     static const char *const specs[] = {
         "PARAMETER", "COMMON", "SAVE", "DATA", "EQUIVALENCE", "INTRINSIC", "FORMAT",
-        "NAMELIST", "USE", "INTENT", "OPTIONAL", "AUTOMATIC", "STATIC", "VOLATILE",
+        "NAMELIST", "USE", "INTENT", "AUTOMATIC", "STATIC", "VOLATILE",
         "IMPORT", "POINTER(",
     };
+    if (read_intent(s))
+        return true;
     for (const char *w : specs)
         if (starts(s, 0, w))
             return true;
-    // POINTER, VALUE, ALLOCATABLE and RECORD /S/ statements name
+    // POINTER, VALUE, ALLOCATABLE, OPTIONAL and RECORD /S/ statements name
     // arguments that the mapping cannot express.
-    static const char *const bad_stmts[] = {"VALUE", "POINTER", "ALLOCATABLE", "RECORD/"};
+    static const char *const bad_stmts[] = {"VALUE", "POINTER", "ALLOCATABLE", "OPTIONAL",
+                                            "RECORD/"};
     for (const char *w : bad_stmts)
         if (starts(s, 0, w)) {
             size_t p = strlen(w);
@@ -432,6 +275,9 @@ bool declaration_statement(const std::string &s, bool eq, bool dcolon, int line)
     } else if (starts(s, 0, "EXTERNAL")) {
         what = "EXTERNAL statement";
         ok = read_external(s, 8);
+    } else if (starts(s, 0, "PROCEDURE(")) {
+        what = "PROCEDURE statement";
+        ok = read_procedure_decl(s, 9, line);
     } else if (u.decl_part && typedef_start(s)) {
         u.typedef_depth = 1;  // a derived type's definition, to END TYPE
         return true;
@@ -454,6 +300,10 @@ void routine_statement(const std::string &s, bool eq, bool dcolon, int line)
         entry_statement(s, line);
         return;
     }
+    if (u.decl_part && use_statement(s))
+        return;
+    if (u.decl_part)
+        note_constants(s);
     if ((!eq || dcolon) && declaration_statement(s, eq, dcolon, line))
         return;
     // An executable statement (or a statement function) ends the
@@ -461,6 +311,48 @@ void routine_statement(const std::string &s, bool eq, bool dcolon, int line)
     u.decl_part = false;
     if (u.has_dummies)
         note_references(s);
+}
+
+// A module procedure or an internal procedure of the free form: named and
+// skipped, since C has no external name to call it by, unless BIND(C)
+// gives it one. Its line is written with the host's routines.
+void contained_procedure(const Header &h)
+{
+    Unit &u = R.unit;
+    Routine r;
+    r.name = h.name;
+    r.file = R.cur_file;
+    r.line = R.stmt_line;
+    std::string host = lower(u.name);
+    if (h.bind)
+        skip_c(r, S_BINDC, "BIND(C): C calls it directly as " +
+                               (h.bind_name.empty() ? lower(h.name) : h.bind_name),
+               r.file, r.line);
+    else if (u.kind == U_MODULE)
+        skip_c(r, S_MODPROC, "a procedure of module " + host +
+                                 ": its external name is the compiler's own",
+               r.file, r.line);
+    else
+        skip_c(r, S_INTERNAL, "an internal procedure of " +
+                                  (u.kind == U_MAIN ? std::string("the main program") : host) +
+                                  ": it has no external name",
+               r.file, r.line);
+    u.contained.push_back(r);
+}
+
+// Ends the unit: its routines mapped (a SUBROUTINE or FUNCTION), then the
+// procedures it contains; a module's scope is kept for its USEs.
+void end_unit()
+{
+    Unit &u = R.unit;
+    std::vector<Routine> contained;
+    contained.swap(u.contained);
+    keep_module();
+    if (u.kind == U_SUB || u.kind == U_FUNC)
+        close_unit();
+    u = Unit();
+    for (Routine &r : contained)
+        R.routines.push_back(r);
 }
 
 // Blocks that a unit holds and that are read only for their ends: an
@@ -507,8 +399,11 @@ bool nested_statement(const std::string &s, bool eq)
         if (u.internal == 0) {
             if (is_unit_end(s))
                 return false;  // the host's own END
-            if (read_header(s, h, true) == H_OK)
+            if (read_header(s, h, true) == H_OK) {
                 u.internal = 1;
+                if (R.free && (h.kind == U_SUB || h.kind == U_FUNC))
+                    contained_procedure(h);
+            }
             return true;
         }
         if (is_unit_end(s) || starts(s, 0, "ENDINTERFACE"))
@@ -531,10 +426,7 @@ void statement(const std::string &s, int line)
     if (u.kind != U_NONE && nested_statement(s, eq))
         return;
     if (!eq && is_unit_end(s)) {
-        if (u.kind == U_SUB || u.kind == U_FUNC)
-            close_unit();
-        else
-            u = Unit();  // a unit without routines, or an END alone
+        end_unit();  // also a unit without routines, or an END alone
         return;
     }
     if (!eq && u.kind != U_NONE) {
@@ -566,8 +458,11 @@ void statement(const std::string &s, int line)
     }
     if (u.kind == U_NONE)
         open_unit(U_MAIN, nullptr, line);  // statements without a header: a main program
-    if (u.kind == U_SUB || u.kind == U_FUNC)
+    if (u.kind == U_SUB || u.kind == U_FUNC) {
         routine_statement(s, eq, dcolon, line);
+    } else if (u.kind == U_MODULE && !use_statement(s)) {
+        note_constants(s);  // the named constants that its users may name kinds by
+    }
 }
 
 } // namespace protos
