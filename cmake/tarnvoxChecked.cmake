@@ -13,10 +13,10 @@
 # _tarnvox_gate_wanted(<var> <fortran-sources>): whether the wrappers of
 # <fortran-sources> can compile with the gate's prototypes. Not where the
 # project asks for the compiler's (TARNVOX_COMPILE_WITH_FORTRAN_PROTOTYPES),
-# where tarnvox-protos is missing, where a source is in free form (which
-# tarnvox-protos does not read) or goes through the preprocessor (whose
-# conditionals it does not follow: .F, -cpp), nor where the Fortran flags
-# change what the types or the columns of the sources mean to the compiler.
+# where tarnvox-protos is missing, where a source goes through the
+# preprocessor (whose conditionals it does not follow: .F, .F90, -cpp),
+# nor where the Fortran flags change what the types, the form or the
+# columns of the sources mean to the compiler.
 function(_tarnvox_gate_wanted var fsources)
   set(${var} OFF PARENT_SCOPE)
   _tarnvox_protos_program(protos)
@@ -25,7 +25,7 @@ function(_tarnvox_gate_wanted var fsources)
   endif()
   foreach(f IN LISTS fsources)
     get_filename_component(ext "${f}" LAST_EXT)
-    if(NOT ext MATCHES "^\\.(f|for|ftn|f77)$")
+    if(NOT ext MATCHES "^\\.(f|for|ftn|f77|f90|f95|f03|f08|f18)$")
       return()
     endif()
   endforeach()

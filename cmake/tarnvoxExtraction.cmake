@@ -49,15 +49,17 @@ endfunction()
 # more makes a rebuild after an edit of one source slower.
 set(_TARNVOX_SOURCES_A_RUN 32)
 
-# _tarnvox_interfaces_part(<var> <sources> <includes>): the file into
+# _tarnvox_interfaces_part(<var> <sources> <includes> [<part>...]): the file into
 # which a build-time rule writes the prototypes that the Fortran compiler
 # prints of <sources> (absolute paths: one, or several of one folder,
 # printed by one run of the compiler on hosts with a POSIX shell),
 # searching the INCLUDE folders <includes> (see _tarnvox_include_flags),
 # one rule per sources, compiler, flags and folders in a directory: every
 # tarnvox_add_wrappers call of the directory that names the same sources
-# with them shares it.
+# with them shares it. The rule runs after those of the <part>s (whose
+# module files it reads).
 function(_tarnvox_interfaces_part var sources includes)
+  set(after ${ARGN})
   _tarnvox_fortran_flags(fflags config_flags)
   list(APPEND fflags ${includes})
   _tarnvox_protos_program(protos)
@@ -115,7 +117,7 @@ function(_tarnvox_interfaces_part var sources includes)
   add_custom_command(OUTPUT "${part}"
     COMMAND ${step} -- "${CMAKE_Fortran_COMPILER}" ${fflags} ${config_flags} -- ${sources}
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/tarnvox-interfaces"
-    DEPENDS ${sources} "${_TARNVOX_INTERFACES_SCRIPT}" "${_TARNVOX_INTERFACES_SH}"
+    DEPENDS ${sources} ${after} "${_TARNVOX_INTERFACES_SCRIPT}" "${_TARNVOX_INTERFACES_SH}"
             "${_TARNVOX_PROTOTYPES_SCRIPT}" ${fallback_depends}
     COMMENT "tarnvox: interfaces of ${shown}"
     COMMAND_EXPAND_LISTS
@@ -240,6 +242,40 @@ function(_tarnvox_include_flags var)
   set(${var} "${flags}" PARENT_SCOPE)
 endfunction()
 
+# _tarnvox_own_part(<own-var> <owners-var> <part> <target>): <part> is
+# built by <target> where no call of the directory named it before (added
+# to <own-var>), else by the target of the call that did (added to
+# <owners-var>).
+macro(_tarnvox_own_part own_var owners_var part target)
+  string(MD5 _tarnvox_pkey "${part}")
+  get_property(_tarnvox_owner DIRECTORY PROPERTY "_TARNVOX_PART_${_tarnvox_pkey}")
+  if(_tarnvox_owner)
+    list(APPEND ${owners_var} "${_tarnvox_owner}")
+  else()
+    set_property(DIRECTORY PROPERTY "_TARNVOX_PART_${_tarnvox_pkey}" "${target}")
+    list(APPEND ${own_var} "${part}")
+  endif()
+endmacro()
+
+# _tarnvox_module_sources(<var> <source>...): those of the sources in free
+# form that define a module (a line "module NAME"), as configure finds
+# them.
+function(_tarnvox_module_sources var)
+  set(found "")
+  foreach(f IN LISTS ARGN)
+    get_filename_component(ext "${f}" LAST_EXT)
+    string(TOLOWER "${ext}" ext)
+    if(ext MATCHES "^\\.f(90|95|03|08|18)$" AND EXISTS "${f}")
+      file(STRINGS "${f}" lines LIMIT_COUNT 1
+        REGEX "^[ \t]*[Mm][Oo][Dd][Uu][Ll][Ee][ \t]+[A-Za-z][A-Za-z0-9_]*[ \t]*(!.*)?$")
+      if(lines)
+        list(APPEND found "${f}")
+      endif()
+    endif()
+  endforeach()
+  set(${var} "${found}" PARENT_SCOPE)
+endfunction()
+
 # _tarnvox_extracted_headers(<generated-var> <target-var> <output> <prototypes>
 #                            <fortran-sources> <includes> <all> [<routine>...]):
 # the rules that write the prototypes that GNU Fortran prints of each of
@@ -267,19 +303,29 @@ function(_tarnvox_extracted_headers generated_var target_var output prototypes f
     get_filename_component(f "${f}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
     list(APPEND abs "${f}")
   endforeach()
-  _tarnvox_source_groups(groups ${abs})
+  # The sources in free form that define modules are printed first, each
+  # alone, and every other part waits for them: the compiler reads the
+  # module files they leave in the parts' folder.
+  _tarnvox_module_sources(modules ${abs})
+  set(others "")
+  foreach(f IN LISTS abs)
+    if(NOT f IN_LIST modules)
+      list(APPEND others "${f}")
+    endif()
+  endforeach()
+  _tarnvox_source_groups(groups ${others})
+  set(module_parts "")
+  foreach(f IN LISTS modules)
+    _tarnvox_interfaces_part(part "${f}" "${includes}" ${module_parts})
+    list(APPEND parts "${part}")
+    list(APPEND module_parts "${part}")
+    _tarnvox_own_part(own owners "${part}" "${parts_target}")
+  endforeach()
   foreach(group IN LISTS groups)
     string(REPLACE "|" ";" group "${group}")
-    _tarnvox_interfaces_part(part "${group}" "${includes}")
+    _tarnvox_interfaces_part(part "${group}" "${includes}" ${module_parts})
     list(APPEND parts "${part}")
-    string(MD5 pkey "${part}")
-    get_property(owner DIRECTORY PROPERTY "_TARNVOX_PART_${pkey}")
-    if(owner)
-      list(APPEND owners "${owner}")
-    else()
-      set_property(DIRECTORY PROPERTY "_TARNVOX_PART_${pkey}" "${parts_target}")
-      list(APPEND own "${part}")
-    endif()
+    _tarnvox_own_part(own owners "${part}" "${parts_target}")
   endforeach()
   add_custom_target(${parts_target} DEPENDS ${own})
   if(owners)
