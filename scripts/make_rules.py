@@ -8,7 +8,7 @@
         the config rules of examples/lapack/Makefile.in must be those of
         examples/Makefile.in, and so are COMBINE_INTERFACES and
         PROTOSINCLUDES there and in the README; the program of
-        examples/meson/interfaces.awk is that of COMBINE_INTERFACES; the
+        examples/meson-full/interfaces.awk is that of COMBINE_INTERFACES; the
         README's pattern for many sources (%.part: %.f) must be the rule
         of f77_routines.part with the source written $<. Prints each
         difference; exits 1 on any.
@@ -201,10 +201,10 @@ def check(root):
     ex = read(os.path.join(root, "examples/Makefile.in"))
     start = ex.index("COMBINE_INTERFACES = awk '") + len("COMBINE_INTERFACES = awk '")
     program = ex[start:ex.index("}'\n", start) + 1].replace("$$", "$").replace("\\#", "#")
-    awk = "".join(l for l in read(os.path.join(root, "examples/meson/interfaces.awk")).splitlines(True)
+    awk = "".join(l for l in read(os.path.join(root, "examples/meson-full/interfaces.awk")).splitlines(True)
                   if not l.startswith("#"))
     if awk != program + "\n":
-        print("examples/meson/interfaces.awk: not the program of COMBINE_INTERFACES in examples/Makefile.in")
+        print("examples/meson-full/interfaces.awk: not the program of COMBINE_INTERFACES in examples/Makefile.in")
         bad += 1
     for var in ("COMBINE_INTERFACES", "PROTOSINCLUDES"):
         mine = joined_variable(read(os.path.join(root, "examples/Makefile.in")), var)
