@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """The make rules and example blocks that the documentation prints.
 
+    The README's sections "Using it from make" and "Using it from CMake"
+    stand in docs/make.md and docs/cmake.md (SECTIONS below).
+
     make_rules.py check ROOT
         The rules of the README's "Using it from make" and of the manual
         pages' EXAMPLES must be rules of examples/Makefile.in, read with
@@ -53,9 +56,18 @@ def read(path):
         return f.read()
 
 
+# Where the documentation prints what the README once did: the room of
+# docs/ and the section of it that holds the blocks.
+SECTIONS = {
+    "Using it from make": ("docs/make.md", "The rules, as examples/Makefile.in writes them"),
+    "Using it from CMake": ("docs/cmake.md", "A complete project"),
+}
+
+
 def readme_section(root, title):
-    text = read(os.path.join(root, "README.md"))
-    start = text.index("\n## " + title + "\n")
+    path, heading = SECTIONS[title]
+    text = read(os.path.join(root, path))
+    start = text.index("\n## " + heading + "\n")
     end = text.find("\n## ", start + 1)
     return text[start:end if end >= 0 else len(text)]
 

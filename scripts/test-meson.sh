@@ -9,7 +9,7 @@
 # nothing to do after a build, a touched input re-runs only its own
 # generator, a failed step fails again on the next run, and a change of
 # Fortran flags probes again. Besides: the example's sources are those of
-# tests/downstream, the README shows its meson.build, and without tarnvox.pc
+# tests/downstream, docs/meson.md shows its meson.build, and without tarnvox.pc
 # the tools are found on PATH.
 source "$(dirname "$0")/lib.sh"
 
@@ -33,11 +33,11 @@ for f in main.c routines.f routines.h routines.proto more.f more.h mismatch.prot
     cmp -s "$ROOT/examples/meson-full/$f" "$ROOT/tests/downstream/$f" \
         || fail "examples/meson-full/$f differs from tests/downstream/$f"
 done
-# The README shows the whole meson.build.
-sed -n '/^## Using it from Meson$/,/^## [^U]/p' "$ROOT/README.md" | sed -n '/^```meson$/,/^```$/p' |
+# docs/meson.md shows the whole meson.build.
+sed -n '/^## The full project: examples\/meson-full$/,/^## /p' "$ROOT/docs/meson.md" | sed -n '/^```meson$/,/^```$/p' |
     sed '1d;$d' >"$WORK/readme.meson.build"
 diff -u "$ROOT/examples/meson-full/meson.build" "$WORK/readme.meson.build" \
-    || fail "the README's meson.build differs from examples/meson-full/meson.build"
+    || fail "docs/meson.md's meson.build differs from examples/meson-full/meson.build"
 
 # pc_check PREFIX: tarnvox.pc under PREFIX names the programs and the CMake
 # package under PREFIX, through its own place, and they run.
