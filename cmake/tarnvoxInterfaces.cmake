@@ -76,6 +76,15 @@
 # line naming the routines. The INCLUDE folders <dir> are searched by
 # tarnvox-protos and the compiler alike.
 #
+# The routines step finds the routines of a prototypes file as tarnvox -m
+# names their files, and where they are not those of the list file that
+# the project was configured with, rewrites it, so that the next build
+# configures the project anew, and says so:
+#
+#   cmake -DTARNVOX_STEP=routines -DTARNVOX_COMMAND=<tarnvox -m ...> [-DTARNVOX_DIRS=<folder>]
+#         -DTARNVOX_LIST=<list file> -DTARNVOX_STAMP=<stamp> -DTARNVOX_PROTOTYPES=<shown name>
+#         -P tarnvoxInterfaces.cmake
+#
 # The check-source step writes the C source that compiles the wrappers
 # once more against the compiler's prototypes:
 #
@@ -263,6 +272,63 @@ elseif(TARNVOX_STEP STREQUAL "run")
   file(REMOVE_RECURSE "${scratch}")
   file(TOUCH "${TARNVOX_STAMP}")
 
+elseif(TARNVOX_STEP STREQUAL "routines")
+  set(args ${TARNVOX_COMMAND})
+  list(POP_FRONT args command)
+  if(NOT command OR NOT TARNVOX_LIST OR NOT TARNVOX_STAMP)
+    message(FATAL_ERROR "usage: cmake -DTARNVOX_STEP=routines -DTARNVOX_COMMAND=<tarnvox -m> "
+      "[-DTARNVOX_DIRS=<folder>] -DTARNVOX_LIST=<list file> -DTARNVOX_STAMP=<stamp> "
+      "[-DTARNVOX_PROTOTYPES=<shown name>] -P tarnvoxInterfaces.cmake")
+  endif()
+  string(RANDOM LENGTH 8 tag)
+  set(scratch "${TARNVOX_STAMP}.${tag}.dir")
+  file(MAKE_DIRECTORY "${scratch}/${TARNVOX_DIRS}")
+  execute_process(COMMAND "${command}" ${args} WORKING_DIRECTORY "${scratch}"
+    RESULT_VARIABLE status)
+  file(GLOB names RELATIVE "${scratch}" "${scratch}/wr_*.c")
+  file(REMOVE_RECURSE "${scratch}")
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "tarnvox failed (status ${status})")
+  endif()
+  list(SORT names)
+  set(now "")
+  foreach(name IN LISTS names)
+    string(REGEX REPLACE "^wr_(.*)\\.c$" "\\1" routine "${name}")
+    list(APPEND now "${routine}")
+  endforeach()
+  file(STRINGS "${TARNVOX_LIST}" before)
+  if(NOT now STREQUAL before)
+    # The build's files were made for the routines that the project was
+    # configured with: the next build configures it anew, for these.
+    set(added "")
+    set(gone "")
+    foreach(r IN LISTS now)
+      if(NOT r IN_LIST before)
+        list(APPEND added "${r}")
+      endif()
+    endforeach()
+    foreach(r IN LISTS before)
+      if(NOT r IN_LIST now)
+        list(APPEND gone "${r}")
+      endif()
+    endforeach()
+    set(what "")
+    if(added)
+      list(JOIN added ", " added)
+      list(APPEND what "new: ${added}")
+    endif()
+    if(gone)
+      list(JOIN gone ", " gone)
+      list(APPEND what "gone: ${gone}")
+    endif()
+    list(JOIN what "; " what)
+    list(JOIN now "\n" text)
+    _tarnvox_write_if_changed("${TARNVOX_LIST}" "${text}\n")
+    message("tarnvox: ${TARNVOX_PROTOTYPES}: the routines changed (${what}): the next build "
+      "configures the project anew and compiles their wrappers")
+  endif()
+  file(TOUCH "${TARNVOX_STAMP}")
+
 elseif(TARNVOX_STEP STREQUAL "check-source")
   if(NOT TARNVOX_HEADER OR NOT TARNVOX_SOURCE OR NOT TARNVOX_OUTPUT)
     message(FATAL_ERROR "usage: cmake -DTARNVOX_STEP=check-source -DTARNVOX_HEADER=<header> "
@@ -284,5 +350,5 @@ elseif(TARNVOX_STEP STREQUAL "check-source")
 
 else()
   message(FATAL_ERROR "tarnvoxInterfaces.cmake: TARNVOX_STEP must be extract, combine, "
-    "gate, run or check-source")
+    "gate, run, routines or check-source")
 endif()

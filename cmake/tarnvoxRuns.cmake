@@ -108,14 +108,17 @@ function(_tarnvox_protos_rule protos_var shims_var interfaces_var made_var heade
   set(${made_var} ${made} PARENT_SCOPE)
 endfunction()
 
-# _tarnvox_routines_of(<var> <mode> <protos> <header> <fortran-sources> <includes>):
-# the routines of the prototypes file <protos>, for the layout of one file
-# per prototype, as tarnvox names their files: it writes them once into a
-# scratch folder at configure time, and the project is configured anew
-# when the prototypes change. Without <protos>, from the prototypes that
-# tarnvox-protos writes of <fortran-sources> here too, and the project is
-# configured anew when a source changes.
-function(_tarnvox_routines_of var mode protos header fsources includes)
+# _tarnvox_routines_of(<var> <list-var> <mode> <protos> <header> <fortran-sources>
+#                     <includes>): the routines of the prototypes file
+# <protos>, for the layout of one file per prototype, as tarnvox names
+# their files: it writes them once into a scratch folder at configure
+# time, and the project is configured anew when <protos> changes. Without
+# <protos>, from the prototypes that tarnvox-protos writes of
+# <fortran-sources> here too, and <list-var> gets the file that lists
+# them: the project is configured anew when that changes, which a step of
+# the build does where it finds that they changed (see
+# _tarnvox_routines_rule), not on every edit of a source.
+function(_tarnvox_routines_of var list_var mode protos header fsources includes)
   _tarnvox_program(program)
   _tarnvox_key(key "${header}")
   set(scratch "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/tarnvox-list-${key}")
@@ -146,12 +149,7 @@ function(_tarnvox_routines_of var mode protos header fsources includes)
       message(FATAL_ERROR "tarnvox_add_wrappers: tarnvox-protos failed on "
         "${fsources} (status ${status}):\n${err}")
     endif()
-    set(watched "")
-    foreach(f IN LISTS fsources)
-      get_filename_component(f "${f}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
-      list(APPEND watched "${f}")
-    endforeach()
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${watched} "${protos_program}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${protos_program}")
   else()
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${protos}")
   endif()
@@ -172,17 +170,48 @@ function(_tarnvox_routines_of var mode protos header fsources includes)
     string(REGEX REPLACE "^wr_(.*)\\.c$" "\\1" routine "${name}")
     list(APPEND routines "${routine}")
   endforeach()
+  set(list_file "")
+  if(NOT protos)
+    set(list_file "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/tarnvox-list-${key}.routines")
+    _tarnvox_list_file("${list_file}" ${routines})
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${list_file}")
+  endif()
   set(${var} "${routines}" PARENT_SCOPE)
+  set(${list_var} "${list_file}" PARENT_SCOPE)
+endfunction()
+
+# _tarnvox_routines_rule(<var> <mode> <protos> <shown> <header> <list>): the
+# build-time rule that finds the routines of the prototypes file <protos>
+# (shown as <shown>) as tarnvox names their files, and where they are not
+# those of the list file <list> that the project was configured with,
+# rewrites it, so that the next build configures the project anew and
+# compiles the new wrappers, and says so in one line; <var> gets its
+# stamp, for the run of tarnvox to wait for.
+function(_tarnvox_routines_rule var mode protos shown header list_file)
+  set(stamp "${list_file}.stamp")
+  get_filename_component(header_in "${header}" DIRECTORY)
+  set(command "$<TARGET_FILE:tarnvox::tarnvox>" ${mode} -m -i "${protos}" -h "${header}")
+  list(JOIN command "$<SEMICOLON>" command)
+  add_custom_command(OUTPUT "${stamp}"
+    COMMAND "${CMAKE_COMMAND}" -DTARNVOX_STEP=routines "-DTARNVOX_COMMAND=${command}"
+            "-DTARNVOX_DIRS=${header_in}" "-DTARNVOX_LIST=${list_file}" "-DTARNVOX_STAMP=${stamp}"
+            "-DTARNVOX_PROTOTYPES=${shown}" -P "${_TARNVOX_INTERFACES_SCRIPT}"
+    DEPENDS "${protos}" tarnvox::tarnvox "${_TARNVOX_INTERFACES_SCRIPT}"
+    COMMENT "tarnvox: the routines of ${shown}"
+    VERBATIM)
+  set(${var} "${stamp}" PARENT_SCOPE)
 endfunction()
 
 # _tarnvox_wrapper_rule(<sources-var> <made-var> <mode> <protos> <shown> <outdir>
-#                       <header-arg> <header-dir> <stem> [<routine>...]):
+#                       <header-arg> <header-dir> <stem> <depends> [<routine>...]):
 # the build-time rule that runs tarnvox on <protos>, writing the header
 # <header-arg> (relative to <outdir>) and the wrapper source <stem>.c
 # beside it, or with <routine>s one source wr_<routine>.c each in
-# <outdir>, each only when its text changes; <sources-var> gets the
-# wrapper sources, <made-var> what the target must list.
-function(_tarnvox_wrapper_rule sources_var made_var mode protos shown outdir header_arg header_dir stem)
+# <outdir>, each only when its text changes, after <depends>;
+# <sources-var> gets the wrapper sources, <made-var> what the target must
+# list.
+function(_tarnvox_wrapper_rule sources_var made_var mode protos shown outdir header_arg header_dir stem
+                               depends)
   set(routines ${ARGN})
   get_filename_component(header_in "${header_arg}" DIRECTORY)
   set(outputs "${header_arg}")
@@ -218,7 +247,7 @@ function(_tarnvox_wrapper_rule sources_var made_var mode protos shown outdir hea
       COMMAND ${command}
       ${guard}
       WORKING_DIRECTORY "${outdir}"
-      DEPENDS "${protos}" tarnvox::tarnvox
+      DEPENDS "${protos}" tarnvox::tarnvox ${depends}
       COMMENT "${comment}"
       VERBATIM)
     set(made ${sources} "${header}")
@@ -226,7 +255,7 @@ function(_tarnvox_wrapper_rule sources_var made_var mode protos shown outdir hea
     _tarnvox_key(key "${outdir}/${header_arg}")
     _tarnvox_changed_rule(made "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/tarnvox-run-${key}.stamp"
       "${outdir}" "${comment}" OUTPUTS ${outputs} DIRS ${header_in} ${extern_c}
-      DEPENDS "${protos}" tarnvox::tarnvox
+      DEPENDS "${protos}" tarnvox::tarnvox ${depends}
       COMMAND ${command})
   endif()
   set(${sources_var} ${sources} PARENT_SCOPE)

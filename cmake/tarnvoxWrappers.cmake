@@ -368,16 +368,20 @@ function(tarnvox_add_wrappers var)
   endif()
 
   set(routines "")
+  set(listed "")
   if(ARG_ONE_FILE_PER_PROTOTYPE)
-    set(listed "")
+    set(from "")
     if(ARG_PROTOTYPES)
-      set(listed "${protos}")
+      set(from "${protos}")
     endif()
-    _tarnvox_routines_of(routines "${mode}" "${listed}" "${ARG_HEADER}" "${ARG_FORTRAN_SOURCES}"
-      "${includes}")
+    _tarnvox_routines_of(routines list_file "${mode}" "${from}" "${ARG_HEADER}"
+      "${ARG_FORTRAN_SOURCES}" "${includes}")
+    if(list_file)
+      _tarnvox_routines_rule(listed "${mode}" "${protos}" "${shown}" "${ARG_HEADER}" "${list_file}")
+    endif()
   endif()
   _tarnvox_wrapper_rule(sources made "${mode}" "${protos}" "${shown}" "${outdir}" "${ARG_HEADER}"
-    "${header_dir}" "${stem}" ${routines})
+    "${header_dir}" "${stem}" "${listed}" ${routines})
   set(generated ${made} ${protos_made})
   set(options "")
   # The generated declarations X_NAME() mean "no parameters" under C23.

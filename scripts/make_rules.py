@@ -11,7 +11,11 @@
         the config rules of examples/lapack/Makefile.in must be those of
         examples/Makefile.in, and so are COMBINE_INTERFACES and
         PROTOSINCLUDES there and in the README; the program of
-        examples/meson-full/interfaces.awk is that of COMBINE_INTERFACES; the
+        examples/meson-full/interfaces.awk is that of COMBINE_INTERFACES;
+        PROTOSKEEPGOING, SET_ASIDE and PUT_BACK are those of
+        examples/Makefile.in in the README and the LAPACK example, and so
+        are SOURCES_HEADER and CHECK_SOURCE in the README (CHECK_SOURCE in
+        the LAPACK example too); the
         README's pattern for many sources (%.part: %.f) must be the rule
         of f77_routines.part with the source written $<. Prints each
         difference; exits 1 on any.
@@ -154,14 +158,20 @@ def variables(text):
     return found
 
 
-def example_rules(root, path):
+def example_text(root, path):
+    """The makefile PATH with the README's names and examples/linux.make's
+    variables written out."""
     text = read(os.path.join(root, path))
     fragment = variables(read(os.path.join(root, "examples/linux.make")))
     for var in ("FPROTOTYPES", "F77WRAPFLAGS", "WRAPFLAGS"):
         text = text.replace("$(" + var + ")", fragment[var])
     for a, b in NAMES:
         text = text.replace(a, b)
-    return rules(text)
+    return text
+
+
+def example_rules(root, path):
+    return rules(example_text(root, path))
 
 
 def compare(label, shown, model, model_label):
@@ -218,7 +228,7 @@ def check(root):
     if awk != program + "\n":
         print("examples/meson-full/interfaces.awk: not the program of COMBINE_INTERFACES in examples/Makefile.in")
         bad += 1
-    for var in ("COMBINE_INTERFACES", "PROTOSINCLUDES"):
+    for var in ("COMBINE_INTERFACES", "PROTOSINCLUDES", "PROTOSKEEPGOING", "SET_ASIDE", "PUT_BACK"):
         mine = joined_variable(read(os.path.join(root, "examples/Makefile.in")), var)
         shown = joined_variable(readme_section(root, "Using it from make"), var)
         theirs = joined_variable(read(os.path.join(root, "examples/lapack/Makefile.in")), var)
@@ -226,6 +236,18 @@ def check(root):
             if text != mine:
                 print(f"{label}: {var} is not that of examples/Makefile.in")
                 bad += 1
+    # The programs that write the wrappers' fast header and the check's
+    # source, read with the README's names and linux.make's FPROTOTYPES.
+    for var in ("SOURCES_HEADER", "CHECK_SOURCE"):
+        mine = joined_variable(example_text(root, "examples/Makefile.in"), var)
+        shown = joined_variable(readme_section(root, "Using it from make"), var)
+        if mine is None or shown != mine:
+            print(f"the README: {var} is not that of examples/Makefile.in")
+            bad += 1
+    if (joined_variable(read(os.path.join(root, "examples/lapack/Makefile.in")), "CHECK_SOURCE")
+            != joined_variable(read(os.path.join(root, "examples/Makefile.in")), "CHECK_SOURCE")):
+        print("examples/lapack/Makefile.in: CHECK_SOURCE is not that of examples/Makefile.in")
+        bad += 1
     if shown_any < 10:
         print(f"only {shown_any} rules found in the README and the manual pages")
         bad += 1

@@ -148,7 +148,7 @@ make_dir() {
         python3 "$ROOT/scripts/make_rules.py" readme-make "$ROOT"
         printf 'routines.o: routines.f\n\t$(FC) $(FFLAGS) -c routines.f\n'
         printf 'main_cpp.o: main.cpp wrappers.h config.h\n\t$(CXX) -Wall -O2 -I. -c main.cpp -o $@\n'
-        printf 'cpp_calls_fortran: main_cpp.o wrappers.o routines.o\n\t$(CXX) -o $@ main_cpp.o wrappers.o routines.o -lgfortran\n'
+        printf 'cpp_calls_fortran: main_cpp.o wrappers.o wrappers_check.o routines.o\n\t$(CXX) -o $@ main_cpp.o wrappers.o wrappers_check.o routines.o -lgfortran\n'
         printf 'functions.o: functions.c functions.h config.h\n\t$(CC) $(CFLAGS) -I. -c functions.c\n'
         printf 'fortran_calls_c: driver.o functions_c.o functions.o\n\t$(FC) $(FFLAGS) -o $@ driver.o functions_c.o functions.o\n'
     } >"$dir/Makefile"

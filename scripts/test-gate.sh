@@ -19,7 +19,10 @@
 #   wrappers with gfortran's prototypes instead, and there is no check
 #   source;
 # - several sources of one folder printed by one gfortran run give the
-#   prototypes of each, and a source that it cannot print goes alone.
+#   prototypes of each, and a source that it cannot print goes alone;
+# - with the prototypes file written from the sources, an edit of a
+#   routine's body compiles no wrapper and configures nothing anew; a new
+#   routine is said in one line and built by the next build.
 source "$(dirname "$0")/lib.sh"
 
 need_pkgs cmake g++ gcc gfortran make ninja-build
@@ -183,6 +186,38 @@ downstream_ninja() {
     grep -q "'zrot90_'" "$dir.mismatch.log" || { cat "$dir.mismatch.log"; echo "zrot90_ not named"; return 1; }
 }
 
+# edits LAYOUT: the prototypes file written from a copy of the sources:
+# after an edit of a routine's body nothing is configured or compiled
+# again but the Fortran source; after a routine is added, the build says
+# so in one line, and the next configures the project anew (one file per
+# prototype) and compiles its wrapper.
+edits() {
+    local layout=$1 src=$WORK/edits-src.$1 dir=$WORK/edits.$1
+    cp -r "$SRC" "$src"
+    cmake -S "$src" -B "$dir" -G Ninja -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_BUILD_TYPE=Release \
+        -DLAYOUT="$layout" -DPROTOTYPES= >"$dir.configure.log" 2>&1 \
+        || { cat "$dir.configure.log"; echo "configure failed"; return 1; }
+    cmake --build "$dir" -j 4 >"$dir.build.log" 2>&1 || { cat "$dir.build.log"; return 1; }
+    printf 'C     a comment in the body\n' >>"$src/lib.f"
+    cmake --build "$dir" -j 4 >"$dir.body.log" 2>&1 || { cat "$dir.body.log"; return 1; }
+    local done
+    done=$(grep -E 'Re-running CMake|Building C object' "$dir.body.log" || true)
+    [ -z "$done" ] || { echo "after a body edit: $done"; return 1; }
+    printf '      SUBROUTINE ADDED(K)\n      INTEGER K\n      K = 3\n      END\n' >>"$src/lib.f"
+    cmake --build "$dir" -j 4 >"$dir.added.log" 2>&1 || { cat "$dir.added.log"; return 1; }
+    if [ "$layout" = multi ]; then
+        says "$dir.added.log" "tarnvox: lib_f.proto: the routines changed (new: added): the next build configures the project anew and compiles their wrappers" || return 1
+        cmake --build "$dir" -j 4 >"$dir.next.log" 2>&1 || { cat "$dir.next.log"; return 1; }
+        grep -q 'Re-running CMake' "$dir.next.log" || { echo "not configured anew"; return 1; }
+        grep -q 'wr_added\.c\.o' "$dir.next.log" || { echo "wr_added.c not compiled"; return 1; }
+    fi
+    cmake --build "$dir" -j 4 >"$dir.again.log" 2>&1 || { cat "$dir.again.log"; return 1; }
+    done=$(grep -E 'Re-running CMake|Building|Generating' "$dir.again.log" || true)
+    [ -z "$done" ] || { echo "a build after the last did: $done"; return 1; }
+    "$dir/calls" >"$dir.out" 2>&1 || { cat "$dir.out"; return 1; }
+    diff -u <(printf 'scale: 2.0 4.0 7.0\nlabel: 5\n') "$dir.out"
+}
+
 # by_blocks FILE: FILE's lines with those after each "# " line sorted:
 # gfortran prints the routines of a joined text in an order of its own.
 by_blocks() {
@@ -265,6 +300,8 @@ for gen in Ninja "Unix Makefiles"; do
 done
 run "tests/downstream/protos under Ninja" downstream_ninja
 run "several sources printed by one gfortran run" joined
+run "edits of the sources, one file" edits one
+run "edits of the sources, one file per prototype" edits multi
 run "tarnvox-protos cannot read the sources" unread
 run "TARNVOX_COMPILE_WITH_FORTRAN_PROTOTYPES=ON" serial on -DTARNVOX_COMPILE_WITH_FORTRAN_PROTOTYPES=ON
 run "-ffixed-line-length-132" serial wide -DCMAKE_Fortran_FLAGS=-ffixed-line-length-132

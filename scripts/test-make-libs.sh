@@ -16,10 +16,24 @@
 #    gfortran only: stats.f, which neither gfortran nor tarnvox-protos can
 #    then read, says so in one line naming its routines, and the build goes
 #    on without their prototypes.
+#    The wrappers' fast header (tarnvox-protos -i) names them in one line
+#    too: neither it nor gfortran could declare them.
 # 4. The prototypes written by tarnvox-protos from the sources, with their
 #    shims: tests/reallib (main_src.c), and FITPACK and MINPACK of
 #    ../shared/corpus (or TARNVOX_CORPUS), read in place, each wrapped whole, their programs
 #    printing what tests/makelib/expected_*.txt says.
+# 5. The fast header and the check, for the pattern for many sources by
+#    hand.proto: from clean, make -j8 wrappers.o makes no part, and make -n
+#    reaches the wrappers' compile before the first part and the check
+#    after it; a make right after a build does nothing, a body edit of a
+#    source (a comment appended) makes its part and object and the program
+#    and compiles no wrapper and no check, an argument added to CTWSUB (the
+#    prototypes file and the caller to match) makes only what it changed
+#    (the targets from make --trace); a fast header that agrees with
+#    wrong.proto where gfortran does not (a stand-in tarnvox-protos) lets
+#    the wrappers compile and fails the check, twice, naming addto_ only;
+#    a routine that the fast header does not declare gets gfortran's
+#    prototype, named in one line, and the program runs.
 source "$(dirname "$0")/lib.sh"
 
 need_pkgs cmake g++ gcc gfortran make python3
@@ -65,18 +79,18 @@ makefile() {
         one)
             readme make 2
             printf 'stats.o: stats.f\n\t$(FC) $(FFLAGS) $(FINCLUDES) -c stats.f\n'
-            printf 'prog: main.o wrappers.o routines.o stats.o\n\t$(FC) $(FFLAGS) -o $@ $^\n'
+            printf 'prog: main.o wrappers.o wrappers_check.o routines.o stats.o\n\t$(FC) $(FFLAGS) -o $@ $^\n'
             ;;
         many)
-            local drop=(routines.part interfaces.combined interfaces.h routines.o)
-            [ "$route" = hand ] || drop+=(wrappers.stamp)
+            local drop=(routines.part interfaces.combined interfaces.h routines.o wrappers_sources.stamp)
+            [ "$route" = hand ] || drop+=(wrappers.stamp wrappers_sources.h)
             readme make 2 "${drop[@]}"
             readme makefile 1
             if [ "$route" = hand ]; then
-                printf 'prog: main.o wrappers.o $(FSOURCES:.f=.o)\n\t$(FC) $(FFLAGS) -o $@ $^\n'
+                printf 'prog: main.o wrappers.o wrappers_check.o $(FSOURCES:.f=.o)\n\t$(FC) $(FFLAGS) -o $@ $^\n'
             else
                 readme makefile 2
-                printf 'prog: main.o wrappers.o $(FSOURCES:.f=.o) shims.o\n\t$(FC) $(FFLAGS) -o $@ $^\n'
+                printf 'prog: main.o wrappers.o wrappers_check.o $(FSOURCES:.f=.o) shims.o\n\t$(FC) $(FFLAGS) -o $@ $^\n'
             fi
             ;;
         esac
@@ -225,7 +239,137 @@ done
 dir=$(cell neither many hand "$FIX/hand.proto" "$FIX/main_hand.c")
 if built neither "$dir" "$FIX/expected_hand.txt" FFLAGS="-Wall -O2 -I $FIX/inc" "$FSOURCES"; then
     said "$dir.log" "stats.f: gfortran could not print its prototypes ($unknown), nor could tarnvox-protos read it (stats.f:5: cannot find INCLUDE file 'stats.inc'): the wrappers of reset, addto, total, apply compile without a prototype"
+    said "$dir.log" "wrappers_sources.h: the wrappers of reset, addto, total, apply compile without a prototype: neither tarnvox-protos -i nor gfortran could write it"
     [ ! -s "$dir/stats.part" ] || check "neither: stats.part is not empty"
+fi
+
+# ---- 5. The wrappers do not wait for gfortran, and nothing is made again
+# for nothing. own_cell NAME: a cell of the pattern for many sources by
+# hand.proto whose sources and prototypes are copies, to be edited.
+own_cell() {
+    local dir
+    dir=$(cell "$1" many hand "$FIX/hand.proto" "$FIX/main_hand.c")
+    local f
+    for f in "$dir"/*.f; do cp --remove-destination "$(readlink -f "$f")" "$f"; done
+    echo "$dir"
+}
+# updated LOG: the targets whose recipe did work in a make --trace, sorted
+# (those whose recipe does nothing, or only looks, left out).
+updated() {
+    sed -n "s/.*update target '\([^']*\)'.*/\1/p" "$1" \
+        | grep -vxE 'config\.stamp|config\.h|wrappers\.[ch]|wrappers_sources\.h|wrappers_check\.c|interfaces\.h' \
+        | sort -u
+}
+# remade NAME DIR EXPECTED: a make --trace in DIR succeeds, into
+# DIR.NAME.log, updates the targets EXPECTED (one a line) and no other, and
+# the program still prints expected_hand.txt.
+remade() {
+    local name=$1 dir=$2 expected=$3
+    if ! make -C "$dir" -j6 --trace --no-print-directory FINCLUDES="-I$FIX/inc" "$FSOURCES" >"$dir.$name.log" 2>&1; then
+        cat "$dir.$name.log"
+        check "$name: make failed"
+        return
+    fi
+    diff -u <([ -z "$expected" ] || printf '%s\n' "$expected") <(updated "$dir.$name.log") \
+        || check "$name: other targets were made"
+    "$dir/prog" 2>&1 | diff -u "$FIX/expected_hand.txt" - || check "$name: prog printed other text"
+}
+
+# From clean, make -j8 makes the wrappers' object without any part, and
+# make -n, which walks the rules in order, reaches the wrappers' compile
+# before it prints the first part, and the check after it.
+dir=$(own_cell order)
+if make -C "$dir" -j8 --no-print-directory FINCLUDES="-I$FIX/inc" "$FSOURCES" wrappers.o >"$dir.wrappers.log" 2>&1; then
+    parts=$(cd "$dir" && ls -- *.part 2>/dev/null || true)
+    [ -z "$parts" ] || check "order: making wrappers.o made parts: $parts"
+    ! grep -q 'fc-prototypes-external' "$dir.wrappers.log" || { cat "$dir.wrappers.log"; check "order: making wrappers.o printed prototypes"; }
+else
+    cat "$dir.wrappers.log"
+    check "order: make wrappers.o failed"
+fi
+rm -rf "$dir"
+dir=$(own_cell order)
+make -C "$dir" -n --no-print-directory FINCLUDES="-I$FIX/inc" "$FSOURCES" >"$dir.n.log" 2>&1 || { cat "$dir.n.log"; check "order: make -n failed"; }
+wrap=$(grep -n -- '-c wrappers\.c$' "$dir.n.log" | head -n1 | cut -d: -f1)
+part=$(grep -n -- '^mv [a-z]*\.part\.tmp [a-z]*\.part$' "$dir.n.log" | head -n1 | cut -d: -f1)
+checked=$(grep -n -- '-c wrappers_check\.c$' "$dir.n.log" | head -n1 | cut -d: -f1)
+if [ -z "$wrap" ] || [ -z "$part" ] || [ -z "$checked" ]; then
+    cat "$dir.n.log"
+    check "order: make -n shows no wrappers' compile, part or check"
+elif [ "$wrap" -ge "$part" ] || [ "$checked" -le "$part" ]; then
+    check "order: make -n compiles the wrappers at line $wrap, the first part at $part, the check at $checked"
+fi
+
+dir=$(own_cell edits)
+if built edits "$dir" "$FIX/expected_hand.txt" FINCLUDES="-I$FIX/inc" "$FSOURCES"; then
+    # Made again at once: nothing does work (config.stamp only looks).
+    remade again "$dir" ""
+    # A body edit of complex.f: its part and its object, the combining and
+    # the fast header look again and stay; no wrapper, no check.
+    sleep 1 # the edited source must be newer than what was made of it
+    echo 'C     A comment: no interface changed.' >>"$dir/complex.f"
+    remade body "$dir" "$(printf '%s\n' complex.o complex.part interfaces.combined prog wrappers_sources.stamp)"
+    # An argument added to CTWSUB, in the prototypes file and the caller
+    # too: the wrappers, their check and the caller compile again, and no
+    # other source is printed or compiled.
+    sleep 1
+    sed -i 's/^      SUBROUTINE CTWSUB(Z, W)$/      SUBROUTINE CTWSUB(Z, W, N)\n      INTEGER N/' "$dir/complex.f"
+    sed -i 's/^void ctwsub(F77_REAL \*z, F77_REAL \*w);$/void ctwsub(F77_REAL *z, F77_REAL *w, F77_INTEGER *n);/' "$dir/routines.proto"
+    sed -i 's/^    ctwsub(z, w);$/    { F77_INTEGER n = 1; ctwsub(z, w, \&n); }/' "$dir/main.c"
+    grep -q 'CTWSUB(Z, W, N)' "$dir/complex.f" && grep -q 'F77_INTEGER \*n);' "$dir/routines.proto" \
+        && grep -q 'ctwsub(z, w, &n)' "$dir/main.c" || check "interface: the edits did not apply"
+    remade interface "$dir" "$(printf '%s\n' complex.o complex.part interfaces.combined main.o prog \
+        wrappers.o wrappers.stamp wrappers_check.o wrappers_check.stamp wrappers_sources.stamp)"
+    said "$dir/wrappers_sources.h" "void ctwsub_(float *z, float *w, int *n);"
+    said "$dir/interfaces.h" "void ctwsub_ (float *z, float *w, int *n);"
+fi
+
+# stand_in NAME SED-PROGRAM: $WORK/NAME/tarnvox-protos runs tarnvox-protos
+# and, where it writes the wrappers' fast header (-i wrappers_sources.h),
+# edits that header with SED-PROGRAM.
+stand_in() {
+    mkdir -p "$WORK/$1"
+    cat >"$WORK/$1/tarnvox-protos" <<EOF
+#!/bin/sh
+"$ROOT/build/tarnvox-protos" "\$@" || exit \$?
+prev=
+for a do
+    [ "\$prev" = -i ] && [ "\$a" = wrappers_sources.h ] && sed -i '$2' "\$a"
+    prev=\$a
+done
+exit 0
+EOF
+    chmod +x "$WORK/$1/tarnvox-protos"
+}
+
+# A fast header that agrees with wrong.proto (X of ADDTO read as REAL),
+# where gfortran does not: the wrappers compile, the check fails naming
+# addto_ and no other routine, and again on the next make; no program.
+stand_in asreal 's/^void addto_(double \*x, int \*n);$/void addto_(float *x, int *n);/'
+dir=$(cell agree many hand "$FIX/wrong.proto" "$FIX/main_hand.c")
+for k in 1 2; do
+    if PATH="$WORK/asreal:$PATH" make -C "$dir" -j6 --no-print-directory FINCLUDES="-I$FIX/inc" "$FSOURCES" >"$dir.$k.log" 2>&1; then
+        check "agree: make $k succeeded"
+        continue
+    fi
+    grep -q 'void addto_(float \*x, int \*n);' "$dir/wrappers_sources.h" || check "agree: the stand-in did not edit the header"
+    grep -q "error: passing argument 1 of 'addto_' from incompatible pointer type" "$dir.$k.log" \
+        || { cat "$dir.$k.log"; check "agree: make $k did not name addto_"; }
+    others=$(grep 'error:' "$dir.$k.log" | grep -v "'addto_'" || true)
+    [ -z "$others" ] || { cat "$dir.$k.log"; check "agree: make $k failed on more than addto_: $others"; }
+    [ -e "$dir/wrappers.o" ] || { cat "$dir.$k.log"; check "agree: make $k did not compile the wrappers"; }
+    [ ! -e "$dir/prog" ] && [ ! -e "$dir/wrappers_check.o" ] || check "agree: make $k built wrappers_check.o or prog"
+done
+
+# A wrapped routine that the fast header does not declare (the stand-in
+# drops KWARGS): it gets the prototype that gfortran prints of its source,
+# one line says so, and the program is built.
+stand_in nokwargs '/^void kwargs_(/d'
+dir=$(cell gap many hand "$FIX/hand.proto" "$FIX/main_hand.c")
+if PATH="$WORK/nokwargs:$PATH" built gap "$dir" "$FIX/expected_hand.txt" FINCLUDES="-I$FIX/inc" "$FSOURCES"; then
+    said "$dir.log" "wrappers_sources.h: the wrappers of kwargs compile with the prototypes that gfortran prints, which tarnvox-protos -i could not write"
+    [ "$(grep -c 'wrappers_sources.h: ' "$dir.log")" = 1 ] || { cat "$dir.log"; check "gap: more than one line about the fast header"; }
+    said "$dir/wrappers_sources.h" "void kwargs_ (int *int_, float *const_, char *char_, double *double_, size_t char_len);"
 fi
 
 # ---- 4. The prototypes from the sources: tests/reallib, FITPACK, MINPACK.

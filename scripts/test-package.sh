@@ -185,9 +185,11 @@ make_build "$tmp/p3.log"
 # Two calls name callback.f: one extraction serves both.
 [ "$(grep -c 'tarnvox: interfaces of callback.f$' "$tmp/p3.log")" = 1 ] ||
     fail "protos: callback.f was not extracted once: $(grep 'tarnvox: interfaces of callback.f' "$tmp/p3.log")"
+# A source of the one-file-per-prototype set touched: its routines are the
+# same, so the project is not configured anew.
 touch "$tmp/psrc/complex.f"
 make_build "$tmp/p4.log"
-[ "$(protos_ran "$tmp/p4.log")" = "Configuring done|tarnvox-protos: multi/complex_f.proto from the Fortran sources|tarnvox: wrappers of complex_f.proto|" ] ||
+[ "$(protos_ran "$tmp/p4.log")" = "tarnvox-protos: multi/complex_f.proto from the Fortran sources|tarnvox: wrappers of complex_f.proto|" ] ||
     fail "protos: after touching complex.f the build ran: $(protos_ran "$tmp/p4.log")"
 
 echo "test-package: installed package, downstream build and rebuild checks passed"

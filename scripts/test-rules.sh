@@ -37,6 +37,7 @@ EOF
 chmod +x "$BIN/tarnvox"
 ln -s "$ROOT/build/brastel" "$BIN/brastel"
 ln -s "$ROOT/build/tarnvox-detect" "$BIN/tarnvox-detect"
+ln -s "$ROOT/build/tarnvox-protos" "$BIN/tarnvox-protos"
 export PATH="$BIN:$PATH"
 # tarnvox-detect from the build tree runs the probe of the source tree.
 export TARNVOX_CMAKE_DIR="$ROOT/cmake"
@@ -186,7 +187,7 @@ readme_dir() {
         echo 'FFLAGS = -Wall -O2'
         echo 'all: c_calls_fortran fortran_calls_c'
         python3 "$ROOT/scripts/make_rules.py" readme-make "$ROOT"
-        printf 'c_calls_fortran: main.o wrappers.o routines.o\n\t$(FC) $(FFLAGS) -o $@ main.o wrappers.o routines.o\n'
+        printf 'c_calls_fortran: main.o wrappers.o wrappers_check.o routines.o\n\t$(FC) $(FFLAGS) -o $@ main.o wrappers.o wrappers_check.o routines.o\n'
         printf 'functions.o: functions.c config.h\n\t$(CC) $(CFLAGS) -I. -c functions.c\n'
         printf 'fortran_calls_c: driver.o functions_c.o functions.o\n\t$(FC) $(FFLAGS) -o $@ driver.o functions_c.o functions.o\n'
     } >"$dir/Makefile"
