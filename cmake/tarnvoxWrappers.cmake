@@ -292,7 +292,7 @@ function(_tarnvox_check_real_results protos name mode)
     message(FATAL_ERROR "tarnvox_add_wrappers: ${name} has functions with a REAL result: ${found}. "
       "With this Fortran compiler and flags a REAL function's result comes back as a C double "
       "(F77_REAL_RESULT_DOUBLE, the f2c convention), so their wrappers would pass wrong values: "
-      "${remedy} (README: \"REAL and DOUBLE PRECISION functions: call them through a subroutine\")")
+      "${remedy} (docs/conventions.md: \"REAL and DOUBLE PRECISION functions: call them through a subroutine\")")
   endif()
 endfunction()
 # ---- End of the REAL function results.

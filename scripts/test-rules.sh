@@ -156,7 +156,7 @@ done
 dir=$WORK/real
 example_dir "$dir"
 echo 'F77_REAL rhalf(F77_REAL *x);' >>"$dir/src/f77_routines.proto"
-real_msg="$dir/src/f77_routines.proto: rhalf has a REAL result, which comes back as a C double with these compilers (F77_REAL_RESULT_DOUBLE, the f2c convention): wrap a subroutine that stores the value in an argument instead (README: \"Calling a Fortran library\")"
+real_msg="$dir/src/f77_routines.proto: rhalf has a REAL result, which comes back as a C double with these compilers (F77_REAL_RESULT_DOUBLE, the f2c convention): wrap a subroutine that stores the value in an argument instead (docs/conventions.md: \"REAL and DOUBLE PRECISION functions: call them through a subroutine\")"
 for k in 1 2; do
     if make -C "$dir/build" -j8 FFLAGS="-O2 -ff2c -fno-second-underscore" >"$dir.$k.out" 2>"$dir.$k.err"; then
         check "f2c REAL result: make $k succeeded"
