@@ -5,6 +5,8 @@ tarnvoxWrappers
 Build rules that run tarnvox and brastel from a CMake project. Included by
 ``find_package(tarnvox)``; needs the imported targets ``tarnvox::tarnvox``
 and ``tarnvox::brastel``.
+The reference, with a table of the keywords and the messages of the
+fallbacks: ``docs/cmake.md`` of the project.
 
 .. command:: tarnvox_add_wrappers
 
