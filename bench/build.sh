@@ -48,10 +48,11 @@ runs=${BENCH_RUNS:-3}
 warmup=${BENCH_WARMUP:-1}
 jobs=${BENCH_JOBS:-$(nproc)}
 seed=${BENCH_SEED:-1}
-# The corpus lies beside the project's root; for a git worktree, beside
+# The corpus: BENCH_CORPUS, TARNVOX_CORPUS (as the tests name it), or
+# beside the project's root; for a git worktree, beside
 # the root of its main checkout.
-corpus=${BENCH_CORPUS:-$ROOT/../shared/corpus}
-if [ -z "${BENCH_CORPUS:-}" ] && [ ! -d "$corpus" ]; then
+corpus=${BENCH_CORPUS:-${TARNVOX_CORPUS:-$ROOT/../shared/corpus}}
+if [ -z "${BENCH_CORPUS:-}${TARNVOX_CORPUS:-}" ] && [ ! -d "$corpus" ]; then
     common=$(git -C "$ROOT" rev-parse --path-format=absolute --git-common-dir 2>/dev/null || :)
     [ -n "$common" ] && [ -d "$common/../../shared/corpus" ] && corpus=$common/../../shared/corpus
 fi

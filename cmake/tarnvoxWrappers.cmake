@@ -5,6 +5,8 @@ tarnvoxWrappers
 Build rules that run tarnvox and brastel from a CMake project. Included by
 ``find_package(tarnvox)``; needs the imported targets ``tarnvox::tarnvox``
 and ``tarnvox::brastel``.
+The reference, with a table of the keywords and the messages of the
+fallbacks: ``docs/cmake.md`` of the project.
 
 .. command:: tarnvox_add_wrappers
 
@@ -31,8 +33,9 @@ and ``tarnvox::brastel``.
   REAL, DOUBLE PRECISION and COMPLEX functions in ``<stem>_shims.f``, a
   Fortran source that ``<var>`` holds too, and the routines' C
   prototypes in ``<stem>_protos.h``. A change of a source writes them
-  again, and the wrappers. With ``ONE_FILE_PER_PROTOTYPE`` the project is
-  then configured anew when a source changes.
+  again, and the wrappers (under Ninja only the files whose text changed).
+  With ``ONE_FILE_PER_PROTOTYPE`` the project is then configured anew when
+  the routines change, which a step of the build finds and says.
 
   ``MODE FORTRAN``
     the prototypes describe Fortran routines that C calls (``tarnvox -f``).
@@ -81,9 +84,9 @@ and ``tarnvox::brastel``.
     step that writes ``<stem>_sources.h``, which says so in one line naming
     the routines; only the wrappers' compile waits for those compiler runs.
     They compile with the extracted prototypes
-    instead, as the only check, where a source is in free form or
-    preprocessed (``.F``, ``-cpp``), where the Fortran flags change the
-    types or the columns, where ``INTERFACES``
+    instead, as the only check, where a source is preprocessed (``.F``,
+    ``.F90``, ``-cpp``), where the Fortran flags change the types, the
+    form or the columns, where ``INTERFACES``
     is given too, or where ``TARNVOX_COMPILE_WITH_FORTRAN_PROTOTYPES`` is
     true when the function is called. With another
     Fortran compiler the keyword has no effect (a warning says so unless
@@ -297,7 +300,7 @@ function(_tarnvox_check_real_results protos name mode)
     message(FATAL_ERROR "tarnvox_add_wrappers: ${name} has functions with a REAL result: ${found}. "
       "With this Fortran compiler and flags a REAL function's result comes back as a C double "
       "(F77_REAL_RESULT_DOUBLE, the f2c convention), so their wrappers would pass wrong values: "
-      "${remedy} (README: \"REAL and DOUBLE PRECISION functions: call them through a subroutine\")")
+      "${remedy} (docs/conventions.md: \"REAL and DOUBLE PRECISION functions: call them through a subroutine\")")
   endif()
 endfunction()
 # ---- End of the REAL function results.

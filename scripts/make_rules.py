@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """The make rules and example blocks that the documentation prints.
 
+    The README's sections "Using it from make" and "Using it from CMake"
+    stand in docs/make.md and docs/cmake.md (SECTIONS below).
+
     make_rules.py check ROOT
         The rules of the README's "Using it from make" and of the manual
         pages' EXAMPLES must be rules of examples/Makefile.in, read with
@@ -8,7 +11,7 @@
         the config rules of examples/lapack/Makefile.in must be those of
         examples/Makefile.in, and so are COMBINE_INTERFACES and
         PROTOSINCLUDES there and in the README; the program of
-        examples/meson/interfaces.awk is that of COMBINE_INTERFACES;
+        examples/meson-full/interfaces.awk is that of COMBINE_INTERFACES;
         PROTOSKEEPGOING, SET_ASIDE and PUT_BACK are those of
         examples/Makefile.in in the README and the LAPACK example, and so
         are SOURCES_HEADER and CHECK_SOURCE in the README (CHECK_SOURCE in
@@ -57,9 +60,18 @@ def read(path):
         return f.read()
 
 
+# Where the documentation prints what the README once did: the room of
+# docs/ and the section of it that holds the blocks.
+SECTIONS = {
+    "Using it from make": ("docs/make.md", "The rules, as examples/Makefile.in writes them"),
+    "Using it from CMake": ("docs/cmake.md", "A complete project"),
+}
+
+
 def readme_section(root, title):
-    text = read(os.path.join(root, "README.md"))
-    start = text.index("\n## " + title + "\n")
+    path, heading = SECTIONS[title]
+    text = read(os.path.join(root, path))
+    start = text.index("\n## " + heading + "\n")
     end = text.find("\n## ", start + 1)
     return text[start:end if end >= 0 else len(text)]
 
@@ -211,10 +223,10 @@ def check(root):
     ex = read(os.path.join(root, "examples/Makefile.in"))
     start = ex.index("COMBINE_INTERFACES = awk '") + len("COMBINE_INTERFACES = awk '")
     program = ex[start:ex.index("}'\n", start) + 1].replace("$$", "$").replace("\\#", "#")
-    awk = "".join(l for l in read(os.path.join(root, "examples/meson/interfaces.awk")).splitlines(True)
+    awk = "".join(l for l in read(os.path.join(root, "examples/meson-full/interfaces.awk")).splitlines(True)
                   if not l.startswith("#"))
     if awk != program + "\n":
-        print("examples/meson/interfaces.awk: not the program of COMBINE_INTERFACES in examples/Makefile.in")
+        print("examples/meson-full/interfaces.awk: not the program of COMBINE_INTERFACES in examples/Makefile.in")
         bad += 1
     for var in ("COMBINE_INTERFACES", "PROTOSINCLUDES", "PROTOSKEEPGOING", "SET_ASIDE", "PUT_BACK"):
         mine = joined_variable(read(os.path.join(root, "examples/Makefile.in")), var)

@@ -174,7 +174,7 @@ make_route() {
 meson_route() {
     local cc=$1 cxx=$2 dir=$WORK/meson.$1
     CC=$cc CXX=$cxx FC=gfortran meson setup "$dir" "$SRC" \
-        -Db_colorout=never -Dextern_c="$ROOT/examples/meson/extern_c.sh" >"$dir.configure.log" 2>&1 \
+        -Db_colorout=never -Dextern_c="$ROOT/examples/meson-full/extern_c.sh" >"$dir.configure.log" 2>&1 \
         || { cat "$dir.configure.log"; return 1; }
     ninja -C "$dir" -j 2 >"$dir.build.log" 2>&1 || { cat "$dir.build.log"; return 1; }
     programs "$dir" || return 1

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The README's make rules, as printed, on libraries shaped like real ones:
+# The make rules of docs/make.md, as printed, on libraries shaped like real ones:
 #
 # 0. COMBINE_INTERFACES on a table of declarations: the header it makes.
 # 1. tests/reallib (COMPLEX and DOUBLE COMPLEX functions, one wrapped

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Meson side of the package: tarnvox.pc, read through pkg-config from two
 # prefixes (the second one the first, moved), and the installed Meson example
-# (examples/meson) built against the moved prefix, found through
+# (examples/meson-full) built against the moved prefix, found through
 # PKG_CONFIG_PATH only, in each cell of {gcc, clang-16} x gfortran x
 # {debug, release} and once with clang-16 and flang-new-16: its tests
 # compare what both programs print, and the wrappers of mismatch.proto must
@@ -9,7 +9,7 @@
 # nothing to do after a build, a touched input re-runs only its own
 # generator, a failed step fails again on the next run, and a change of
 # Fortran flags probes again. Besides: the example's sources are those of
-# tests/downstream, the README shows its meson.build, and without tarnvox.pc
+# tests/downstream, docs/meson.md shows its meson.build, and without tarnvox.pc
 # the tools are found on PATH.
 source "$(dirname "$0")/lib.sh"
 
@@ -30,14 +30,14 @@ version=$(sed -n 's/^project(tarnvox VERSION \([0-9.]*\) .*/\1/p' "$ROOT/CMakeLi
 for f in main.c routines.f routines.h routines.proto more.f more.h mismatch.proto \
          driver.F functions.c functions.h functions.proto \
          expected_c_calls_fortran.txt expected_fortran_calls_c.txt; do
-    cmp -s "$ROOT/examples/meson/$f" "$ROOT/tests/downstream/$f" \
-        || fail "examples/meson/$f differs from tests/downstream/$f"
+    cmp -s "$ROOT/examples/meson-full/$f" "$ROOT/tests/downstream/$f" \
+        || fail "examples/meson-full/$f differs from tests/downstream/$f"
 done
-# The README shows the whole meson.build.
-sed -n '/^## Using it from Meson$/,/^## [^U]/p' "$ROOT/README.md" | sed -n '/^```meson$/,/^```$/p' |
+# docs/meson.md shows the whole meson.build.
+sed -n '/^## The full project: examples\/meson-full$/,/^## /p' "$ROOT/docs/meson.md" | sed -n '/^```meson$/,/^```$/p' |
     sed '1d;$d' >"$WORK/readme.meson.build"
-diff -u "$ROOT/examples/meson/meson.build" "$WORK/readme.meson.build" \
-    || fail "the README's meson.build differs from examples/meson/meson.build"
+diff -u "$ROOT/examples/meson-full/meson.build" "$WORK/readme.meson.build" \
+    || fail "docs/meson.md's meson.build differs from examples/meson-full/meson.build"
 
 # pc_check PREFIX: tarnvox.pc under PREFIX names the programs and the CMake
 # package under PREFIX, through its own place, and they run.
@@ -78,7 +78,7 @@ pc_check "$WORK/p1"
 mv "$WORK/p1" "$WORK/p2"
 pc_check "$WORK/p2"
 PREFIX=$WORK/p2
-EXAMPLE=$PREFIX/share/doc/tarnvox/examples/meson
+EXAMPLE=$PREFIX/share/doc/tarnvox/examples/meson-full
 export PKG_CONFIG_PATH=$PREFIX/share/pkgconfig
 
 # Meson 1.0 takes flang-new for the older flang: it gives it -module

@@ -29,6 +29,21 @@ for f in bin/tarnvox bin/brastel bin/tarnvox-protos share/man/man1/tarnvox.1 sha
     [ -f "$prefix/$f" ] || fail "not installed: $f"
 done
 cmp -s "$prefix/share/man/man1/tarnvox.1" "$ROOT/man/tarnvox.1" || fail "installed tarnvox.1 differs"
+# The README's quick starts: each project installed whole, as it is in
+# examples/ (scripts/test-docs.sh builds them from the install).
+for system in cmake make meson; do
+    case $system in
+    cmake) build_file=CMakeLists.txt ;;
+    make) build_file=Makefile ;;
+    meson) build_file=meson.build ;;
+    esac
+    for f in $build_file solve.f main.c functions.proto functions.h functions.c driver.F; do
+        cmp -s "$prefix/share/doc/tarnvox/examples/$system/$f" "$ROOT/examples/$system/$f" \
+            || fail "examples/$system/$f: not installed as it is"
+    done
+    [ "$(ls "$prefix/share/doc/tarnvox/examples/$system" | wc -l)" = 7 ] \
+        || fail "examples/$system: installed with other files: $(ls "$prefix/share/doc/tarnvox/examples/$system" | tr '\n' ' ')"
+done
 
 # The project is copied so that touching its files leaves the work tree alone.
 src="$tmp/src"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The make rules we ship and print, and the manual pages' examples:
 #
-# 1. The README's rules and the manual pages' rules are those of
+# 1. The rules of docs/make.md (the README's once) and the manual pages' rules are those of
 #    examples/Makefile.in (scripts/make_rules.py check).
 # 2. examples/Makefile.in under make -j8: tarnvox runs once per wrappers
 #    pair, and again once after a generated header was removed; after a
@@ -10,10 +10,10 @@
 #    with the same message, running tarnvox once each time; nothing links.
 #    Under the f2c convention a REAL function result fails the wrapper's
 #    compile, naming the function, in both runs.
-# 3. The README's rules, put together with the example programs, build and
+# 3. The rules of docs/make.md, put together with the example programs, build and
 #    run in both directions, and fail again after a refused prototype.
 # 4. Every block of the manual pages' EXAMPLES, run as printed.
-# 5. The README's CMake project and C caller, as printed, with the files of
+# 5. The CMake project and C caller of docs/cmake.md, as printed, with the files of
 #    tests/downstream (which it is, grown a little): both programs build
 #    and run against an installed package.
 source "$(dirname "$0")/lib.sh"
@@ -156,7 +156,7 @@ done
 dir=$WORK/real
 example_dir "$dir"
 echo 'F77_REAL rhalf(F77_REAL *x);' >>"$dir/src/f77_routines.proto"
-real_msg="$dir/src/f77_routines.proto: rhalf has a REAL result, which comes back as a C double with these compilers (F77_REAL_RESULT_DOUBLE, the f2c convention): wrap a subroutine that stores the value in an argument instead (README: \"Calling a Fortran library\")"
+real_msg="$dir/src/f77_routines.proto: rhalf has a REAL result, which comes back as a C double with these compilers (F77_REAL_RESULT_DOUBLE, the f2c convention): wrap a subroutine that stores the value in an argument instead (docs/conventions.md: \"REAL and DOUBLE PRECISION functions: call them through a subroutine\")"
 for k in 1 2; do
     if make -C "$dir/build" -j8 FFLAGS="-O2 -ff2c -fno-second-underscore" >"$dir.$k.out" 2>"$dir.$k.err"; then
         check "f2c REAL result: make $k succeeded"
