@@ -89,7 +89,7 @@ function(_tarnvox_gate_rule generated_var output shown wrapped fsources includes
   list(JOIN config_flags "$<SEMICOLON>" config_flags)
   get_filename_component(name "${output}" NAME)
   add_custom_command(OUTPUT "${stamp}"
-    BYPRODUCTS ${headers} "${stamp}.names" "${stamp}.log"
+    BYPRODUCTS ${headers} "${stamp}.names" "${stamp}.log" "${stamp}.text"
     COMMAND "${CMAKE_COMMAND}" -DTARNVOX_STEP=gate ${args} "-DTARNVOX_OUTPUT=${output}"
             "-DTARNVOX_STAMP=${stamp}"
             "-DTARNVOX_FC=${CMAKE_Fortran_COMPILER}$<SEMICOLON>${fflags}$<SEMICOLON>${config_flags}"
