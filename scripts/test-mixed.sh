@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # A library of fixed-form and free-form sources (tests/mixed: a module of
-# kinds listed after the sources that use it, a module procedure) wrapped
+# kinds listed after the sources that use it, a module procedure, and in
+# some cells a preprocessed source, which sends the wrappers to gfortran's
+# prototypes alone) wrapped
 # from its sources through CMake: by a prototypes file written by hand and
 # from the sources alone, both layouts, Ninja and the Makefile generator,
 # gcc and clang-16, the checked route and the compiler's prototypes alone.
@@ -79,6 +81,13 @@ start "clang.sources.one" good clang.sources.one Ninja sources one -DCMAKE_C_COM
 start "compiler.hand.one" good compiler.hand.one Ninja hand one \
     -DTARNVOX_COMPILE_WITH_FORTRAN_PROTOTYPES=ON
 start "wrong.multi.Ninja" wrong wrong.multi.Ninja Ninja multi
+for route in hand sources; do
+    for layout in one multi; do
+        start "preprocessed.$route.$layout" good "preprocessed.$route.$layout" Ninja "$route" \
+            "$layout" -DPREPROCESSED=ON
+    done
+done
+start "wrong.preprocessed" wrong wrong.preprocessed Ninja one -DPREPROCESSED=ON
 for i in "${!pids[@]}"; do
     if wait "${pids[$i]}"; then
         echo "mixed: ${labels[$i]}: ok"
