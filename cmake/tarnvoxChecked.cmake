@@ -164,9 +164,15 @@ function(_tarnvox_checked_wrappers var)
   list(GET gate_generated 0 gate_stamp)
   _tarnvox_check_source(check "${C_SHOWN}" "${C_PROTOS}" "${C_HEADER}" "${C_SOURCES}" "${C_STEM}"
     "${C_HEADER_DIRECTORY}" ${per_routine})
+  # The wrappers' own compile options: the gate's header forced in (one a
+  # routine in the layout of one file per prototype).
+  if(per_routine)
+    _tarnvox_routine_options(own "${C_SHOWN}" "" ON)
+  else()
+    _tarnvox_routine_options(own "${C_SHOWN}" "${gate}")
+  endif()
   set(sliced "")
   if(NOT per_routine AND C_SLICES GREATER 1 AND CMAKE_GENERATOR MATCHES "Ninja")
-    _tarnvox_routine_options(own "${C_SHOWN}" "${gate}")
     _tarnvox_slices(sliced "${C_SHOWN}" "${C_HEADER}" "${C_SOURCES}" "${C_HEADER_DIRECTORY}"
       "${C_STEM}" ${C_SLICES} "${C_OPTIONS};${own}" "${gate}")
   endif()
@@ -201,20 +207,15 @@ function(_tarnvox_checked_wrappers var)
     set(all "${extracted}")
   endif()
   _tarnvox_routine_options(check_options "${C_SHOWN}" "${all}")
-  list(APPEND check_options -Wno-unused-function)
-  if(CMAKE_C_COMPILER_ID STREQUAL "GNU")
-    # "static" after the return type, from the renaming.
-    list(APPEND check_options -Wno-old-style-declaration)
-  endif()
+  _tarnvox_renaming_options(quiet)
+  list(APPEND check_options ${quiet})
   list(GET check 0 check_source)
   set_source_files_properties("${check_source}" PROPERTIES
     COMPILE_OPTIONS "${C_OPTIONS};${check_options}"
     OBJECT_DEPENDS "${all}")
   if(per_routine)
-    _tarnvox_routine_options(own "${C_SHOWN}" "" ON)
     _tarnvox_own_headers("${C_OUTPUT_DIRECTORY}" "${C_OPTIONS};${own}" "" "${gate}" ${C_ROUTINES})
   else()
-    _tarnvox_routine_options(own "${C_SHOWN}" "${gate}")
     set_source_files_properties(${C_SOURCES} PROPERTIES
       COMPILE_OPTIONS "${C_OPTIONS};${own}"
       OBJECT_DEPENDS "${gate}")
@@ -244,14 +245,21 @@ function(_tarnvox_slices var shown header source header_dir stem n options gate)
     DEPENDS "${header}" "${_TARNVOX_INTERFACES_SCRIPT}" "${_TARNVOX_PROTOTYPES_SCRIPT}"
     COMMENT "tarnvox: the wrappers of ${shown} in ${n} slices"
     VERBATIM)
-  set(quiet -Wno-unused-function)
-  if(CMAKE_C_COMPILER_ID STREQUAL "GNU")
-    # "static" after the return type, from the renaming.
-    list(APPEND quiet -Wno-old-style-declaration)
-  endif()
+  _tarnvox_renaming_options(quiet)
   set_source_files_properties(${source} PROPERTIES HEADER_FILE_ONLY ON)
   set_source_files_properties(${slices} PROPERTIES
     COMPILE_OPTIONS "${options};${quiet}"
     OBJECT_DEPENDS "${gate};${source}")
   set(${var} "${prefix}.stamp" ${slices} PARENT_SCOPE)
+endfunction()
+
+# _tarnvox_renaming_options(<var>): the compile options of a source that
+# includes the wrappers with some of them renamed and made static (the
+# check, a slice): unused, and "static" after the return type.
+function(_tarnvox_renaming_options var)
+  set(options -Wno-unused-function)
+  if(CMAKE_C_COMPILER_ID STREQUAL "GNU")
+    list(APPEND options -Wno-old-style-declaration)
+  endif()
+  set(${var} ${options} PARENT_SCOPE)
 endfunction()

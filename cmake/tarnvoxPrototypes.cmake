@@ -397,6 +397,28 @@ function(_tarnvox_gate_gaps)
   set(known "${known}" PARENT_SCOPE)
 endfunction()
 
+# _tarnvox_run_in_scratch(<scratch-var> <command> [<arg>...]): runs the
+# command in a new scratch folder beside TARNVOX_STAMP (with the folders
+# TARNVOX_DIRS made in it), whose name goes into <scratch-var>; a command
+# that fails is an error, and its folder is gone.
+function(_tarnvox_run_in_scratch scratch_var command)
+  string(RANDOM LENGTH 8 tag)
+  set(scratch "${TARNVOX_STAMP}.${tag}.dir")
+  file(REMOVE_RECURSE "${scratch}")
+  file(MAKE_DIRECTORY "${scratch}")
+  foreach(dir IN LISTS TARNVOX_DIRS)
+    file(MAKE_DIRECTORY "${scratch}/${dir}")
+  endforeach()
+  execute_process(COMMAND "${command}" ${ARGN} WORKING_DIRECTORY "${scratch}"
+    RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    file(REMOVE_RECURSE "${scratch}")
+    get_filename_component(name "${command}" NAME)
+    message(FATAL_ERROR "${name} failed (status ${status})")
+  endif()
+  set(${scratch_var} "${scratch}" PARENT_SCOPE)
+endfunction()
+
 # _tarnvox_command_args(<compiler-var> <flags-var> <rest-var>): the words
 # of this script's command line after "-P <script>": "-- <compiler>
 # [<flag>...] -- [<arg>...]".

@@ -108,9 +108,10 @@ function(_tarnvox_protos_rule protos_var shims_var interfaces_var made_var heade
   set(${made_var} ${made} PARENT_SCOPE)
 endfunction()
 
-# _tarnvox_routines_of(<var> <list-var> <mode> <protos> <header> <fortran-sources>
-#                     <includes>): the routines of the prototypes file
-# <protos>, for the layout of one file per prototype, as tarnvox names
+# _tarnvox_routines_of(<var> <list-var> <mode> <protos> <outdir> <header>
+#                     <fortran-sources> <includes>): the routines of the
+# prototypes file <protos>, for the layout of one file per prototype
+# whose header is <header> in <outdir>, as tarnvox names
 # their files: it writes them once into a scratch folder at configure
 # time, and the project is configured anew when <protos> changes. Without
 # <protos>, from the prototypes that tarnvox-protos writes of
@@ -118,9 +119,9 @@ endfunction()
 # them: the project is configured anew when that changes, which a step of
 # the build does where it finds that they changed (see
 # _tarnvox_routines_rule), not on every edit of a source.
-function(_tarnvox_routines_of var list_var mode protos header fsources includes)
+function(_tarnvox_routines_of var list_var mode protos outdir header fsources includes)
   _tarnvox_program(program)
-  _tarnvox_key(key "${header}")
+  _tarnvox_key(key "${outdir}/${header}")
   set(scratch "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/tarnvox-list-${key}")
   file(REMOVE_RECURSE "${scratch}")
   get_filename_component(scratch_header "${header}" ABSOLUTE BASE_DIR "${scratch}")

@@ -382,7 +382,7 @@ function(tarnvox_add_wrappers var)
     if(ARG_PROTOTYPES)
       set(from "${protos}")
     endif()
-    _tarnvox_routines_of(routines list_file "${mode}" "${from}" "${ARG_HEADER}"
+    _tarnvox_routines_of(routines list_file "${mode}" "${from}" "${outdir}" "${ARG_HEADER}"
       "${ARG_FORTRAN_SOURCES}" "${includes}")
     if(list_file)
       _tarnvox_routines_rule(listed "${mode}" "${protos}" "${shown}" "${ARG_HEADER}" "${list_file}")

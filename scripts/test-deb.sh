@@ -129,7 +129,7 @@ sort >"$tmp/expected" <<'EOF'
 -rw-r--r-- ./usr/share/doc/tarnvox/examples/meson-full/extern_c.sh
 -rw-r--r-- ./usr/share/doc/tarnvox/examples/meson-full/functions.h
 -rw-r--r-- ./usr/share/doc/tarnvox/examples/meson-full/expected_c_calls_fortran.txt
--rw-r--r-- ./usr/share/doc/tarnvox/examples/meson-full/expected_c_calls_special.txt
+-rw-r--r-- ./usr/share/doc/tarnvox/examples/meson-full/expected_c_calls_tricky.txt
 -rw-r--r-- ./usr/share/doc/tarnvox/examples/meson-full/expected_fortran_calls_c.txt
 -rw-r--r-- ./usr/share/doc/tarnvox/examples/meson-full/functions.c
 -rw-r--r-- ./usr/share/doc/tarnvox/examples/meson-full/functions.proto
@@ -144,10 +144,10 @@ sort >"$tmp/expected" <<'EOF'
 -rw-r--r-- ./usr/share/doc/tarnvox/examples/meson-full/routines.f
 -rw-r--r-- ./usr/share/doc/tarnvox/examples/meson-full/routines.h
 -rw-r--r-- ./usr/share/doc/tarnvox/examples/meson-full/routines.proto
--rw-r--r-- ./usr/share/doc/tarnvox/examples/meson-full/special.f
--rw-r--r-- ./usr/share/doc/tarnvox/examples/meson-full/special.h
--rw-r--r-- ./usr/share/doc/tarnvox/examples/meson-full/special.proto
--rw-r--r-- ./usr/share/doc/tarnvox/examples/meson-full/special_main.c
+-rw-r--r-- ./usr/share/doc/tarnvox/examples/meson-full/tricky.f
+-rw-r--r-- ./usr/share/doc/tarnvox/examples/meson-full/tricky.h
+-rw-r--r-- ./usr/share/doc/tarnvox/examples/meson-full/tricky.proto
+-rw-r--r-- ./usr/share/doc/tarnvox/examples/meson-full/tricky_main.c
 -rw-r--r-- ./usr/share/pkgconfig/tarnvox.pc
 -rw-r--r-- ./usr/share/lintian/overrides/tarnvox
 -rw-r--r-- ./usr/share/man/man1/brastel.1.gz

@@ -162,15 +162,15 @@ rebuild() {
     local src=$WORK/src dir=$WORK/rebuild log
     cp -r "$EXAMPLE" "$src"
     EXAMPLE=$src cell "$dir" gcc gfortran debug 0 "-include $dir/routines_interfaces.h" || return 1
-    # What gfortran prints of special.f, made a header that C compiles: the
+    # What gfortran prints of tricky.f, made a header that C compiles: the
     # COMPLEX results as C's _Complex types, the COMPLEX arguments as the
     # type of their real part, the arguments named like C keywords renamed.
     printf '%s\n' '#include <stddef.h>' '#include <stdint.h>' \
         'float _Complex ctwice_ (float *z);' 'double _Complex zswap_ (double *z);' \
         'void ctwsub_ (float *z, float *w);' \
         'void kwargs_ (int *int_, float *const_, char *char_, double *double_, size_t char_len);' \
-        'void scaled_ (double *x);' >"$WORK/special_interfaces.h"
-    diff -u "$WORK/special_interfaces.h" "$dir/special_interfaces.h" || { echo "special_interfaces.h differs"; return 1; }
+        'void scaled_ (double *x);' >"$WORK/tricky_interfaces.h"
+    diff -u "$WORK/tricky_interfaces.h" "$dir/tricky_interfaces.h" || { echo "tricky_interfaces.h differs"; return 1; }
     step() { # NAME: builds into $dir.NAME.log; the status is ninja's
         log=$dir.$1.log
         ninja -C "$dir" -j 2 >"$log" 2>&1
@@ -197,7 +197,7 @@ rebuild() {
 
     touch "$PREFIX/bin/tarnvox"
     step tarnvox || { cat "$log"; return 1; }
-    expect_ran "driver functions_c more_f routines_f special_f " || return 1
+    expect_ran "driver functions_c more_f routines_f tricky_f " || return 1
 
     # A failed step fails again on the next build, and runs again.
     cp "$src/routines.proto" "$WORK/routines.proto"

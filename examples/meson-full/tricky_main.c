@@ -1,7 +1,7 @@
-/* C calls the routines of special.f through the wrappers of special.proto. */
+/* C calls the routines of tricky.f through the wrappers of tricky.proto. */
 #include <stdio.h>
 #include "config.h"
-#include "special_f.h"
+#include "tricky_f.h"
 
 int main(void)
 {

@@ -1,4 +1,4 @@
-/* The routines of special.f as gfortran and flang-new define them on
+/* The routines of tricky.f as gfortran and flang-new define them on
    x86-64 Linux: every argument by address, a size_t length per CHARACTER
    argument at the end; a COMPLEX argument as the address of its real
    part, a COMPLEX result as C's _Complex type. */
