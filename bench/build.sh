@@ -48,13 +48,14 @@ runs=${BENCH_RUNS:-3}
 warmup=${BENCH_WARMUP:-1}
 jobs=${BENCH_JOBS:-$(nproc)}
 seed=${BENCH_SEED:-1}
-# The corpus: BENCH_CORPUS, TARNVOX_CORPUS (as the tests name it), or
-# beside the project's root; for a git worktree, beside
-# the root of its main checkout.
-corpus=${BENCH_CORPUS:-${TARNVOX_CORPUS:-$ROOT/../shared/corpus}}
-if [ -z "${BENCH_CORPUS:-}${TARNVOX_CORPUS:-}" ] && [ ! -d "$corpus" ]; then
-    common=$(git -C "$ROOT" rev-parse --path-format=absolute --git-common-dir 2>/dev/null || :)
-    [ -n "$common" ] && [ -d "$common/../../shared/corpus" ] && corpus=$common/../../shared/corpus
+# The corpus: BENCH_CORPUS, or where the tests find it (find_corpus:
+# TARNVOX_CORPUS, or ../shared/corpus beside the project's root, its main
+# checkout's or the repository it was cloned from).
+if [ -n "${BENCH_CORPUS:-}" ]; then
+    corpus=$BENCH_CORPUS
+else
+    find_corpus || :
+    corpus=$CORPUS
 fi
 build_dir=${BENCH_BUILD_DIR:-$ROOT/build-bench}
 for v in routines runs warmup jobs seed; do

@@ -120,3 +120,29 @@ FUZZ_BUILD=$ROOT/build/fuzz
 build_fuzzers() {
     CC=clang CXX=clang++ build_from "$ROOT/fuzz" "$FUZZ_BUILD"
 }
+
+# find_corpus: sets CORPUS to the folder of the real libraries that the
+# tests read in place (fitpack/, minpack/): TARNVOX_CORPUS where it is set,
+# else ../shared/corpus beside the project's root, beside the root of the
+# main checkout (a git worktree) or beside the repository this one was
+# cloned from (a local clone). Returns 1 where none holds them.
+find_corpus() {
+    local c candidates
+    if [ -n "${TARNVOX_CORPUS:-}" ]; then
+        candidates=("$TARNVOX_CORPUS")
+    else
+        candidates=("$ROOT/../shared/corpus")
+        c=$(git -C "$ROOT" rev-parse --path-format=absolute --git-common-dir 2>/dev/null) &&
+            candidates+=("$c/../../shared/corpus")
+        c=$(git -C "$ROOT" config --get remote.origin.url 2>/dev/null) && [ -d "$c" ] &&
+            candidates+=("$c/../shared/corpus")
+    fi
+    for c in "${candidates[@]}"; do
+        if [ -d "$c/fitpack" ] && [ -d "$c/minpack" ]; then
+            CORPUS=$(cd "$c" && pwd)
+            return 0
+        fi
+    done
+    CORPUS=${candidates[0]}
+    return 1
+}

@@ -11,6 +11,11 @@ need_pkgs cmake g++ make gfortran ninja-build python3
 BENCH_BUILD_DIR=${BENCH_BUILD_DIR:-$ROOT/build/bench} bash "$ROOT/bench/run.sh" --smoke
 BENCH_BUILD_DIR=${BENCH_BUILD_DIR:-$ROOT/build/bench} bash "$ROOT/bench/protos.sh" --smoke
 BENCH_BUILD_DIR=${BENCH_BUILD_DIR:-$ROOT/build/bench} bash "$ROOT/bench/build.sh" --smoke
-BENCH_BUILD_DIR=${BENCH_BUILD_DIR:-$ROOT/build/bench} BENCH_LIBRARY=minpack \
-    bash "$ROOT/bench/build.sh" --smoke
+if find_corpus; then
+    BENCH_BUILD_DIR=${BENCH_BUILD_DIR:-$ROOT/build/bench} BENCH_LIBRARY=minpack \
+        bash "$ROOT/bench/build.sh" --smoke
+else
+    [ -z "${TARNVOX_CORPUS:-}" ] || fail "no FITPACK and MINPACK in TARNVOX_CORPUS=$TARNVOX_CORPUS"
+    echo "test-bench: no MINPACK in $CORPUS (set TARNVOX_CORPUS): its smoke run is left out"
+fi
 echo "test-bench: the benchmark ran at its smoke sizes, every run as expected"

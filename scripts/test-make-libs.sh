@@ -45,8 +45,12 @@ trap 'rm -rf "$WORK"' EXIT
 FIX=$ROOT/tests/reallib
 OWN=$ROOT/tests/makelib
 # ../shared/corpus beside the project's root, or TARNVOX_CORPUS.
-CORPUS=${TARNVOX_CORPUS:-$ROOT/../shared/corpus}
-[ -d "$CORPUS/fitpack" ] && [ -d "$CORPUS/minpack" ] || fail "no FITPACK and MINPACK in $CORPUS (TARNVOX_CORPUS)"
+have_corpus=1
+if ! find_corpus; then
+    [ -z "${TARNVOX_CORPUS:-}" ] || fail "no FITPACK and MINPACK in TARNVOX_CORPUS=$TARNVOX_CORPUS"
+    have_corpus=0
+    echo "test-make-libs: no FITPACK and MINPACK in $CORPUS (set TARNVOX_CORPUS): they are left out"
+fi
 
 # The tools on PATH, as an installed package has them.
 BIN=$WORK/bin
@@ -395,22 +399,24 @@ library() {
             ${flags[@]+"${flags[@]}"}
     done
 }
-fitpack=$(cd "$CORPUS/fitpack" && ls -- *.f)
-library fitpack "$CORPUS/fitpack" "$OWN/fitpack_main.c" $fitpack
-dir=$WORK/fitpack.plain
-[ "$(grep -c 'could not print' "$dir.log")" = 0 ] || { cat "$dir.log"; check "fitpack: a source fell back"; }
-# MINPACK's library, without the test problems (which define the same
-# names); the twelve drivers that take the user's function are those that
-# gfortran cannot print.
-minpack="chkder.f covar.f dmchar.f dogleg.f dpmpar.f enorm.f fdjac1.f fdjac2.f hybrd.f hybrd1.f hybrj.f hybrj1.f
-    lmder.f lmder1.f lmdif.f lmdif1.f lmpar.f lmstr.f lmstr1.f qform.f qrfac.f qrsolv.f r1mpyq.f r1updt.f rwupdt.f"
-library minpack "$CORPUS/minpack" "$OWN/minpack_main.c" $minpack
-dir=$WORK/minpack.plain
-for f in fdjac1 fdjac2 hybrd hybrd1 hybrj hybrj1 lmder lmder1 lmdif lmdif1 lmstr lmstr1; do
-    echo "$f.f: gfortran could not print its prototypes ($unknown); checked against those of tarnvox-protos -i instead"
-done >"$WORK/minpack.fallback"
-grep 'could not print' "$dir.log" | sort | diff -u "$WORK/minpack.fallback" - \
-    || check "minpack: other sources fell back"
+if [ "$have_corpus" = 1 ]; then
+    fitpack=$(cd "$CORPUS/fitpack" && ls -- *.f)
+    library fitpack "$CORPUS/fitpack" "$OWN/fitpack_main.c" $fitpack
+    dir=$WORK/fitpack.plain
+    [ "$(grep -c 'could not print' "$dir.log")" = 0 ] || { cat "$dir.log"; check "fitpack: a source fell back"; }
+    # MINPACK's library, without the test problems (which define the same
+    # names); the twelve drivers that take the user's function are those that
+    # gfortran cannot print.
+    minpack="chkder.f covar.f dmchar.f dogleg.f dpmpar.f enorm.f fdjac1.f fdjac2.f hybrd.f hybrd1.f hybrj.f hybrj1.f
+        lmder.f lmder1.f lmdif.f lmdif1.f lmpar.f lmstr.f lmstr1.f qform.f qrfac.f qrsolv.f r1mpyq.f r1updt.f rwupdt.f"
+    library minpack "$CORPUS/minpack" "$OWN/minpack_main.c" $minpack
+    dir=$WORK/minpack.plain
+    for f in fdjac1 fdjac2 hybrd hybrd1 hybrj hybrj1 lmder lmder1 lmdif lmdif1 lmstr lmstr1; do
+        echo "$f.f: gfortran could not print its prototypes ($unknown); checked against those of tarnvox-protos -i instead"
+    done >"$WORK/minpack.fallback"
+    grep 'could not print' "$dir.log" | sort | diff -u "$WORK/minpack.fallback" - \
+        || check "minpack: other sources fell back"
+fi
 
 checks_done
 echo "test-make-libs: the README's make rules wrap tests/reallib (both layouts, 4- and 8-byte integers), FITPACK and MINPACK; a disagreement fails twice naming the routine; a source that nothing reads is named in one line"

@@ -25,10 +25,12 @@
 source "$(dirname "$0")/lib.sh"
 
 need_pkgs cmake gcc gfortran make ninja-build clang-16
-CORPUS=${TARNVOX_CORPUS:-$ROOT/../shared/corpus}
-[ -d "$CORPUS/fitpack" ] && [ -d "$CORPUS/minpack" ] \
-    || fail "no FITPACK and MINPACK in $CORPUS: set TARNVOX_CORPUS to the folder that holds fitpack/ and minpack/"
-CORPUS=$(cd "$CORPUS" && pwd)
+have_corpus=1
+if ! find_corpus; then
+    [ -z "${TARNVOX_CORPUS:-}" ] || fail "no FITPACK and MINPACK in TARNVOX_CORPUS=$TARNVOX_CORPUS"
+    have_corpus=0
+    echo "test-reallib: no FITPACK and MINPACK in $CORPUS (set TARNVOX_CORPUS): their cells are left out"
+fi
 install_in_work
 SRC=$ROOT/tests/reallib
 # Cells at once, each building with two jobs.
@@ -179,8 +181,10 @@ declare -A include_text=([keyword]="INCLUDE_DIRECTORIES" [directory]="include_di
     [flags]="-I in CMAKE_Fortran_FLAGS")
 includes=(keyword directory flags)
 i=0
-start "FITPACK and MINPACK from their sources, one" corpus one
-start "FITPACK and MINPACK from their sources, multi" corpus multi
+if [ "$have_corpus" = 1 ]; then
+    start "FITPACK and MINPACK from their sources, one" corpus one
+    start "FITPACK and MINPACK from their sources, multi" corpus multi
+fi
 for route in hand sources; do
     for layout in one multi; do
         for gen in Ninja "Unix Makefiles"; do
