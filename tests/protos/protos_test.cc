@@ -329,8 +329,8 @@ TEST(Protos, Typing)
          H + "void procs(void *f, void *g, void *h, F77_DOUBLE *a, char *s, int s_size, "
              "void *p, F77_INTEGER *k);\n",
          sum("1 routine in 1 file: 1 written, 0 skipped"), 0, {}},
-        {"INTERFACE bodies, internal procedures, modules and derived types (also DEC "
-         "structures) are not routines",
+        {"INTERFACE bodies and derived types (also DEC structures) are not routines; an "
+         "internal procedure and a module procedure are named and skipped",
          {{"a.f", "      SUBROUTINE HOST(P, N)\n"
                   "      INTEGER N\n"
                   "      TYPE PAIR\n"
@@ -375,12 +375,19 @@ TEST(Protos, Typing)
                   "      END\n"}},
          {"a.f"},
          H + "void host(void *p, F77_INTEGER *n);\n"
+             "/* inner (a.f:13): an internal procedure of host: it has no external name */\n"
+             "/* modsub (a.f:19): a procedure of module m: its external name is the "
+             "compiler's own */\n"
              "/* typ (a.f:23): TYPE(PAIR) argument T */\n"
              "/* rec (a.f:29): RECORD argument R */\n"
              "void nest(void *p, F77_DOUBLE *y);\n",
+         "a.f:13: skipped inner: an internal procedure of host: it has no external name\n"
+         "a.f:19: skipped modsub: a procedure of module m: its external name is the "
+         "compiler's own\n"
          "a.f:23: skipped typ: TYPE(PAIR) argument T\n"
          "a.f:29: skipped rec: RECORD argument R\n" +
-             sum("4 routines in 1 file: 2 written, 2 skipped (2 type not expressible)"),
+             sum("6 routines in 1 file: 2 written, 4 skipped (2 type not expressible, 1 module "
+                 "procedure, 1 internal procedure)"),
          0, {}},
     };
     for (const Case &c : cases)

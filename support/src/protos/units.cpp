@@ -313,7 +313,7 @@ void routine_statement(const std::string &s, bool eq, bool dcolon, int line)
         note_references(s);
 }
 
-// A module procedure or an internal procedure of the free form: named and
+// A module procedure or an internal procedure, in either form: named and
 // skipped, since C has no external name to call it by, unless BIND(C)
 // gives it one. Its line is written with the host's routines.
 void contained_procedure(const Header &h)
@@ -401,7 +401,7 @@ bool nested_statement(const std::string &s, bool eq)
                 return false;  // the host's own END
             if (read_header(s, h, true) == H_OK) {
                 u.internal = 1;
-                if (R.free && (h.kind == U_SUB || h.kind == U_FUNC))
+                if (h.kind == U_SUB || h.kind == U_FUNC)
                     contained_procedure(h);
             }
             return true;
