@@ -46,8 +46,14 @@ function(_tarnvox_protos_widths var)
 endfunction()
 
 # Sources printed by one compiler run (see tarnvoxInterfaces.sh), at most:
-# more makes a rebuild after an edit of one source slower.
+# more makes a rebuild after an edit of one source slower. Fewer where the
+# sources are few: a run a processor of the host, so that the longest run,
+# which the check waits for, is short.
 set(_TARNVOX_SOURCES_A_RUN 32)
+cmake_host_system_information(RESULT _TARNVOX_PROCESSORS QUERY NUMBER_OF_LOGICAL_CORES)
+if(NOT _TARNVOX_PROCESSORS GREATER 0)
+  set(_TARNVOX_PROCESSORS 1)
+endif()
 
 # _tarnvox_interfaces_part(<var> <sources> <includes> [<part>...]): the file into
 # which a build-time rule writes the prototypes that the Fortran compiler
@@ -126,7 +132,8 @@ endfunction()
 
 # _tarnvox_source_groups(<var> <sources>): <sources> (absolute paths) as
 # the groups that one compiler run prints: on hosts with a POSIX shell, up
-# to _TARNVOX_SOURCES_A_RUN sources of one folder and suffix that stand
+# to _TARNVOX_SOURCES_A_RUN sources (fewer where the sources are few) of
+# one folder and suffix that stand
 # together in the list, each group a string with "|" between its sources;
 # elsewhere one source a group. A source that goes through the
 # preprocessor (an upper-case suffix, or -cpp in the flags) is a group of
@@ -136,6 +143,13 @@ function(_tarnvox_source_groups var)
   set(group "")
   set(n 0)
   set(last "")
+  list(LENGTH ARGN count)
+  math(EXPR a_run "(${count} + ${_TARNVOX_PROCESSORS} - 1) / ${_TARNVOX_PROCESSORS}")
+  if(a_run GREATER _TARNVOX_SOURCES_A_RUN)
+    set(a_run ${_TARNVOX_SOURCES_A_RUN})
+  elseif(a_run LESS 1)
+    set(a_run 1)
+  endif()
   _tarnvox_fortran_flags(fflags config_flags)
   set(alone OFF)
   if(NOT CMAKE_HOST_UNIX OR "-cpp" IN_LIST fflags OR config_flags MATCHES "-cpp")
@@ -149,7 +163,7 @@ function(_tarnvox_source_groups var)
       set(kind "")
     endif()
     if(group AND (kind STREQUAL "" OR NOT kind STREQUAL last
-                  OR n GREATER_EQUAL _TARNVOX_SOURCES_A_RUN))
+                  OR n GREATER_EQUAL a_run))
       list(APPEND groups "${group}")
       set(group "")
       set(n 0)
