@@ -238,7 +238,9 @@ EOF
     if [ "$route" != alone ]; then
         # The compiles of the wrapper sources alone (lib_f.c or every
         # wr_NAME.c), with the build's own commands, into a folder of their
-        # own, as one Ninja file run at the same width.
+        # own, as one Ninja file run at the same width. Where the build
+        # compiles lib_f.c in slices, lib_f.c whole with the command of its
+        # first slice.
         mkdir -p "$p/wrapsrc"
         {
             echo "rule cc"
@@ -249,7 +251,9 @@ EOF
                 cmd=$(sed -E "s# -MD -MT [^ ]+ -MF [^ ]+##; s# -o [^ ]+# -o $p/wrapsrc/$n.o#" <<<"$cmd")
                 echo "build $p/wrapsrc/$n.o: cc"
                 echo "  cmd = cd $p/build && $cmd"
-            done < <(ninja -C "$p/build" -t commands wrappers | grep -E ' -c [^ ]*(/lib_f\.c|/wr_[^ /]*\.c)$')
+            done < <(ninja -C "$p/build" -t commands wrappers | grep -E ' -c [^ ]*(/lib_f\.c|/wr_[^ /]*\.c)$' ||
+                ninja -C "$p/build" -t commands wrappers | grep -E ' -c [^ ]*/lib_f_slice1\.c$' |
+                sed 's#/lib_f_slice1\.c$#/lib_f.c#')
             [ "$n" -gt 0 ] || { echo "bench: no wrapper source in the commands of $name" >&2; exit 1; }
         } >"$p/wrapsrc.ninja"
         printf '%s\n' "ninja -C '$p' -f wrapsrc.ninja -t clean >/dev/null || exit 1" \

@@ -63,6 +63,24 @@ endif()
 
 set(_TARNVOX_CWRAPPERS_SCRIPT "${CMAKE_CURRENT_LIST_FILE}")
 
+# _tarnvox_extern_c_files(<open-var> <close-var>): files that hold the
+# guards' two texts, for the shell's run step (tarnvoxRun.sh); written at
+# configure time where their text is not there already.
+function(_tarnvox_extern_c_files open_var close_var)
+  foreach(part open close)
+    set(f "${CMAKE_BINARY_DIR}/CMakeFiles/tarnvox-extern-c.${part}")
+    set(old "")
+    if(EXISTS "${f}")
+      file(READ "${f}" old)
+    endif()
+    if(NOT old STREQUAL _tarnvox_extern_c_${part})
+      file(WRITE "${f}" "${_tarnvox_extern_c_${part}}")
+    endif()
+  endforeach()
+  set(${open_var} "${CMAKE_BINARY_DIR}/CMakeFiles/tarnvox-extern-c.open" PARENT_SCOPE)
+  set(${close_var} "${CMAKE_BINARY_DIR}/CMakeFiles/tarnvox-extern-c.close" PARENT_SCOPE)
+endfunction()
+
 # _tarnvox_callers_header(<var> <header>): the command that puts the
 # <header> that tarnvox -f has just written between extern "C" guards, to
 # follow tarnvox's in its rule.

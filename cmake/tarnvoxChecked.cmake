@@ -50,7 +50,8 @@ endfunction()
 # header per routine) for the wrappers of the tarnvox header <wrapped>
 # (of the prototypes file <shown>) from tarnvox-protos: from its run on
 # <fortran-sources> with the INCLUDE folders <includes>, or from
-# <protos-header> where a tarnvox-protos rule writes one already. A
+# <protos-header> where a tarnvox-protos rule writes one already (and
+# then <wrapped> is the prototypes file that it writes beside it). A
 # wrapped routine that it does not declare gets the compiler's prototype
 # there. The headers are rewritten only when their text changes; the
 # rule's stamp comes first in <generated-var>.
@@ -71,7 +72,7 @@ function(_tarnvox_gate_rule generated_var output shown wrapped fsources includes
     list(APPEND args "-DTARNVOX_INCLUDES=${joined}")
   endif()
   if(protos_header)
-    list(APPEND args "-DTARNVOX_HEADER=${protos_header}")
+    list(APPEND args "-DTARNVOX_HEADER=${protos_header}" -DTARNVOX_WRAPPED_PROTOTYPES=ON)
     list(APPEND depends "${protos_header}")
   else()
     _tarnvox_protos_program(protos)
@@ -101,11 +102,19 @@ function(_tarnvox_gate_rule generated_var output shown wrapped fsources includes
 endfunction()
 
 # _tarnvox_check_source(<var> <shown> <protos> <header> <source> <stem>
-#                       <header-dir> <per-routine>): the rule that writes
+#                       <header-dir> <per-routine> [<written>]): the rule that writes
 # the checking source of the wrappers of <header> into <var>. Its wrappers
 # are those of <source>; in the layout of one file per prototype a tarnvox
-# run of its own writes them all into one source for it.
+# run of its own writes them all into one source for it. <written>: the
+# prototypes file <protos> is tarnvox-protos's, and the rule reads the
+# wrappers from it instead of from <header>, beside tarnvox's run.
 function(_tarnvox_check_source var shown protos header source stem header_dir per_routine)
+  set(wrapped "${header}")
+  set(form "")
+  if(ARGN)
+    set(wrapped "${protos}")
+    set(form -DTARNVOX_WRAPPED_PROTOTYPES=ON)
+  endif()
   set(check "${header_dir}/${stem}_check.c")
   set(made "")
   if(per_routine)
@@ -123,10 +132,10 @@ function(_tarnvox_check_source var shown protos header source stem header_dir pe
     set(made "${source}" "${dir}/${stem}_all.h")
   endif()
   add_custom_command(OUTPUT "${check}"
-    COMMAND "${CMAKE_COMMAND}" -DTARNVOX_STEP=check-source "-DTARNVOX_HEADER=${header}"
+    COMMAND "${CMAKE_COMMAND}" -DTARNVOX_STEP=check-source "-DTARNVOX_HEADER=${wrapped}" ${form}
             "-DTARNVOX_SOURCE=${source}" "-DTARNVOX_OUTPUT=${check}"
             "-DTARNVOX_PROTOTYPES=${shown}" -P "${_TARNVOX_INTERFACES_SCRIPT}"
-    DEPENDS "${header}" ${made} "${_TARNVOX_INTERFACES_SCRIPT}"
+    DEPENDS "${wrapped}" ${made} "${_TARNVOX_INTERFACES_SCRIPT}"
     COMMENT "tarnvox: the check of the wrappers of ${shown}"
     VERBATIM)
   set(${var} "${check}" ${made} PARENT_SCOPE)
@@ -159,11 +168,22 @@ function(_tarnvox_checked_wrappers var)
     set(all "${extracted}")
     set(extracted "${C_HEADER_DIRECTORY}/${C_STEM}_interfaces")
   endif()
-  _tarnvox_gate_rule(gate_generated "${gate}" "${C_SHOWN}" "${C_HEADER}" "${C_FORTRAN_SOURCES}"
+  # Where tarnvox-protos writes the prototypes file, the gate reads the
+  # wrapped routines from it, and runs beside tarnvox's run instead of
+  # after it.
+  set(wrapped "${C_HEADER}")
+  if(C_PROTOS_HEADER)
+    set(wrapped "${C_PROTOS}")
+  endif()
+  _tarnvox_gate_rule(gate_generated "${gate}" "${C_SHOWN}" "${wrapped}" "${C_FORTRAN_SOURCES}"
     "${C_INCLUDES}" "${C_PROTOS_HEADER}" ${C_ROUTINES})
   list(GET gate_generated 0 gate_stamp)
+  set(written "")
+  if(C_PROTOS_HEADER)
+    set(written ON)
+  endif()
   _tarnvox_check_source(check "${C_SHOWN}" "${C_PROTOS}" "${C_HEADER}" "${C_SOURCES}" "${C_STEM}"
-    "${C_HEADER_DIRECTORY}" ${per_routine})
+    "${C_HEADER_DIRECTORY}" ${per_routine} ${written})
   # The wrappers' own compile options: the gate's header forced in (one a
   # routine in the layout of one file per prototype).
   if(per_routine)

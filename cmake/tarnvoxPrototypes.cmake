@@ -168,6 +168,24 @@ function(_tarnvox_wrappers_of names_var wraps_var header)
   set(${wraps_var} "${wraps}" PARENT_SCOPE)
 endfunction()
 
+# _tarnvox_prototypes_of(<names-var> <wraps-var> <prototypes file>): the
+# routines of a prototypes file that tarnvox-protos wrote (a prototype a
+# line, the comments on lines of their own) and their wrappers' names, as
+# _tarnvox_wrappers_of finds them in the header that tarnvox writes of it.
+function(_tarnvox_prototypes_of names_var wraps_var file)
+  file(STRINGS "${file}" lines REGEX "^[A-Za-z_].*\\);$")
+  set(names "")
+  set(wraps "")
+  foreach(line IN LISTS lines)
+    string(REGEX MATCH "([A-Za-z_][A-Za-z0-9_]*)\\(" name "${line}")
+    list(APPEND wraps "${CMAKE_MATCH_1}_wrap")
+    string(TOLOWER "${CMAKE_MATCH_1}" name)
+    list(APPEND names "${name}")
+  endforeach()
+  set(${names_var} "${names}" PARENT_SCOPE)
+  set(${wraps_var} "${wraps}" PARENT_SCOPE)
+endfunction()
+
 # _tarnvox_run_protos(<ok-var> <printed-var> <errors-var> <scratch> <widths>
 #                     <source>...): runs tarnvox-protos (TARNVOX_PROTOS) on
 # the sources, its files in the folder <scratch>; <printed-var> gets its -i
@@ -314,7 +332,11 @@ endfunction()
 # does not say which). One line says which routines went that way, and
 # one which have no prototype at all.
 function(_tarnvox_gate_gaps)
-  _tarnvox_wrappers_of(wrapped wraps "${TARNVOX_WRAPPED}")
+  if(TARNVOX_WRAPPED_PROTOTYPES)
+    _tarnvox_prototypes_of(wrapped wraps "${TARNVOX_WRAPPED}")
+  else()
+    _tarnvox_wrappers_of(wrapped wraps "${TARNVOX_WRAPPED}")
+  endif()
   set(missing "")
   foreach(name IN LISTS wrapped)
     if(NOT DEFINED "decl_${name}")

@@ -10,8 +10,10 @@
 # build-time rule that runs <command> in <folder>, where it writes the
 # OUTPUTS (named relative to <folder>). Under Ninja it writes only the
 # files whose text changed, through the run step of tarnvoxInterfaces.cmake
-# (the folders DIRS made first), with <stamp> standing for the run, and
-# Ninja runs what reads them only when they changed. EXTERN_C: the header
+# (the folders DIRS made first; a few files of <folder> itself through
+# tarnvoxRun.sh on hosts with a POSIX shell, which starts faster), with
+# <stamp> standing for the run, and Ninja runs what reads them only when
+# they changed. EXTERN_C: the header
 # among them that is put between extern "C" guards (see
 # tarnvoxCWrappers.cmake) once written. The Makefile
 # generators cannot give another target's rule a file that a rule writes
@@ -39,6 +41,34 @@ function(_tarnvox_changed_rule var stamp folder comment)
       COMMAND_EXPAND_LISTS
       VERBATIM)
     set(${var} ${outputs} PARENT_SCOPE)
+    return()
+  endif()
+  list(LENGTH R_OUTPUTS n)
+  set(flat OFF)
+  if(CMAKE_HOST_UNIX AND NOT R_DIRS AND n LESS_EQUAL 8)
+    set(flat ON)
+    foreach(f IN LISTS R_OUTPUTS)
+      if(f MATCHES "/")
+        set(flat OFF)
+      endif()
+    endforeach()
+  endif()
+  if(flat)
+    set(guard "")
+    set(guard_files "")
+    if(R_EXTERN_C)
+      _tarnvox_extern_c_files(open close)
+      set(guard -x "${R_EXTERN_C}" "${open}" "${close}")
+      set(guard_files "${open}" "${close}")
+    endif()
+    add_custom_command(OUTPUT "${stamp}"
+      BYPRODUCTS ${outputs}
+      COMMAND sh "${_TARNVOX_RUN_SH}" "${stamp}" "${folder}" ${guard} -- ${R_COMMAND}
+      DEPENDS ${R_DEPENDS} "${_TARNVOX_RUN_SH}" ${guard_files}
+      COMMENT "${comment}"
+      COMMAND_EXPAND_LISTS
+      VERBATIM)
+    set(${var} "${stamp}" ${outputs} PARENT_SCOPE)
     return()
   endif()
   set(dirs "")

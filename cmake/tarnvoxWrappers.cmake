@@ -154,6 +154,7 @@ fallbacks: ``docs/cmake.md`` of the project.
 set(_TARNVOX_INTERFACES_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/tarnvoxInterfaces.cmake")
 set(_TARNVOX_PROTOTYPES_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/tarnvoxPrototypes.cmake")
 set(_TARNVOX_INTERFACES_SH "${CMAKE_CURRENT_LIST_DIR}/tarnvoxInterfaces.sh")
+set(_TARNVOX_RUN_SH "${CMAKE_CURRENT_LIST_DIR}/tarnvoxRun.sh")
 
 # Routines a slice of a wrapper source, at least (see _tarnvox_slices).
 if(NOT DEFINED _TARNVOX_ROUTINES_A_SLICE)

@@ -81,6 +81,7 @@ sort >"$tmp/expected" <<'EOF'
 -rw-r--r-- ./usr/lib/cmake/tarnvox/tarnvoxInterfaces.cmake
 -rw-r--r-- ./usr/lib/cmake/tarnvox/tarnvoxInterfaces.sh
 -rw-r--r-- ./usr/lib/cmake/tarnvox/tarnvoxPrototypes.cmake
+-rw-r--r-- ./usr/lib/cmake/tarnvox/tarnvoxRun.sh
 -rw-r--r-- ./usr/lib/cmake/tarnvox/tarnvoxRuns.cmake
 -rw-r--r-- ./usr/lib/cmake/tarnvox/tarnvoxTargets-release.cmake
 -rw-r--r-- ./usr/lib/cmake/tarnvox/tarnvoxTargets.cmake

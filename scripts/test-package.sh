@@ -19,6 +19,7 @@ for f in bin/tarnvox bin/brastel bin/tarnvox-protos share/man/man1/tarnvox.1 sha
          lib/cmake/tarnvox/tarnvoxTargets.cmake lib/cmake/tarnvox/tarnvoxWrappers.cmake \
          lib/cmake/tarnvox/tarnvoxCWrappers.cmake \
          lib/cmake/tarnvox/tarnvoxInterfaces.cmake lib/cmake/tarnvox/tarnvoxInterfaces.sh \
+         lib/cmake/tarnvox/tarnvoxRun.sh \
          lib/cmake/tarnvox/tarnvoxPrototypes.cmake lib/cmake/tarnvox/tarnvoxExtraction.cmake \
          lib/cmake/tarnvox/tarnvoxChecked.cmake lib/cmake/tarnvox/tarnvoxFallbacks.cmake \
          lib/cmake/tarnvox/tarnvoxRuns.cmake \
