@@ -5,6 +5,8 @@
 // not resolve stays -1, which the mapping skips with its spelling.
 #include "state.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -132,14 +134,43 @@ void keep_module()
         R.modules[R.unit.name] = R.unit.scope;
 }
 
+// Whether the text holds `word` (lower case letters) in any case: a letter
+// with bit 5 set is its lower case, and no other byte becomes a letter so.
+static bool holds_word(const std::string &text, const char *word)
+{
+    size_t n = strlen(word);
+    const char *p = text.data();
+    for (size_t i = 0; i + n <= text.size(); i++) {
+        if ((p[i] | 0x20) != word[0])
+            continue;
+        size_t k = 1;
+        while (k < n && (p[i + k] | 0x20) == word[k])
+            k++;
+        if (k == n)
+            return true;
+    }
+    return false;
+}
+
 // The first pass: every source read quietly, for the named constants of
-// its modules; the run state is then as it was, but for the modules.
+// its modules; the run state is then as it was, but for the modules. A
+// source whose text says neither MODULE nor INCLUDE (in any case) defines
+// no module, and is not read twice: most sources of a library of the
+// fixed form.
 void collect_modules(const std::vector<std::string> &inputs)
 {
     Run saved = R;
     R.collecting = true;
-    for (const std::string &f : inputs)
+    std::string text;
+    for (const std::string &f : inputs) {
+        // A pipe gives its text once: to the pass that writes.
+        struct stat st;
+        if (stat(f.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+            continue;
+        if (slurp(f, text) && !holds_word(text, "module") && !holds_word(text, "include"))
+            continue;
         read_input(f);
+    }
     std::unordered_map<std::string, Scope> modules;
     modules.swap(R.modules);
     R = saved;
