@@ -2,6 +2,12 @@
 // of a run, its arguments, and the whole standard output, standard error,
 // status and files after the run, written from the rules of the fixed
 // form, the typing rules and the mapping.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "harness.h"
@@ -948,6 +954,42 @@ TEST(Protos, Version)
     EXPECT_EQ("tarnvox-protos 1.0.0\n", res.out);
     EXPECT_EQ("", res.err);
     EXPECT_EQ(0, res.status);
+}
+
+// A source that is a pipe gives its text once: the routines are written
+// from it, not lost to the pass that looks for modules.
+TEST(Protos, SourceFromPipe)
+{
+    harness::TempDir dir;
+    fs::path fifo = dir.path / "a.f";
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        const char text[] = "      SUBROUTINE A(X)\n      REAL X\n      END\n";
+        int fd = open(fifo.c_str(), O_WRONLY);
+        if (fd < 0 || write(fd, text, sizeof text - 1) != (ssize_t)(sizeof text - 1))
+            _exit(1);
+        close(fd);
+        // A run that opens the pipe a second time would wait for a writer
+        // for ever: it gets an empty one, so that the test fails instead.
+        for (;;) {
+            usleep(50000);
+            fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                close(fd);
+        }
+    }
+    harness::Run r;
+    r.args = {"-o", "p.proto", "a.f"};
+    r.cwd = dir.path;
+    harness::Result res = harness::run(PROTOS_PATH, r);
+    kill(writer, SIGKILL);
+    waitpid(writer, nullptr, 0);
+    EXPECT_EQ("", res.out);
+    EXPECT_EQ("tarnvox-protos: 1 routine in 1 file: 1 written, 0 skipped\n", res.err);
+    EXPECT_EQ(0, res.status);
+    EXPECT_EQ(H + "void a(F77_REAL *x);\n", harness::read_file(dir.path / "p.proto"));
 }
 
 // A failed write is reported with status 1: to a device that is full, as
