@@ -222,12 +222,13 @@ names_dclip() {
     [ "$errors" -ge 1 ] && [ -z "$others" ] || { echo "errors other than dclip_'s: $others"; return 1; }
 }
 
-# make_wrong NAME CC PRE: wrong.proto fails the wrappers' compile, twice.
+# make_wrong NAME CC PRE: wrong.proto fails the wrappers' compile, twice
+# (each compile's messages together: --output-sync).
 make_wrong() {
     local name=$1 cc=$2 pre=$3 dir k
     dir=$(make_cell "$name" "$cc" wrong "$pre")
     for k in 1 2; do
-        if make -C "$dir" -j"$JOBS" --no-print-directory >"$dir.$k.log" 2>&1; then
+        if make -C "$dir" -j"$JOBS" --output-sync --no-print-directory >"$dir.$k.log" 2>&1; then
             echo "make $k succeeded"
             return 1
         fi
