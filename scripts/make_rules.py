@@ -17,8 +17,10 @@
         are SOURCES_HEADER and CHECK_SOURCE in the README (CHECK_SOURCE in
         the LAPACK example too); the
         README's pattern for many sources (%.part: %.f) must be the rule
-        of f77_routines.part with the source written $<. Prints each
-        difference; exits 1 on any.
+        of f77_routines.part with the source written $<, and its recipe,
+        with the folder of the printed modules and -cpp, that of
+        PRINT_PART, which prints the free-form and preprocessed sources.
+        Prints each difference; exits 1 on any.
     make_rules.py readme-make ROOT
         Writes the README's make blocks of "Using it from make" that hold
         rules (not the platform fragment), one after the other, to
@@ -214,6 +216,25 @@ def check(root):
                 for l in r] for t, r in part.items()}
     bad += compare("README pattern for many sources", {t: r for t, r in pattern.items() if t in part}
                    or {"%.part: %.f config.stamp": []}, part, "the rule of f77_routines.part")
+    # The parts of the free-form and preprocessed sources are printed by
+    # the recipe of %.part: %.f, with the folder of the printed modules
+    # and -cpp for a preprocessed source.
+    canned = re.search(r"^define PRINT_PART\n(.*?)^endef$", section, re.S | re.M)
+    fixed = pattern.get("%.part: %.f config.stamp")
+    if not canned or not fixed:
+        print("README pattern for many sources: no PRINT_PART or no rule %.part: %.f")
+        bad += 1
+    else:
+        lines = [" ".join(l.split()) for l in re.sub(r"\\\n[ \t]*", " ", canned.group(1)).split("\n") if l.strip()]
+        want = ["@mkdir -p $(FMODDIR)/printed"] + [
+            l.replace("$(FPROTOTYPES) $(FINCLUDES) $<",
+                      "$(FPROTOTYPES) $(FINCLUDES) -J$(FMODDIR)/printed $(if $(filter %.F %.F90,$<),-cpp) $<")
+            for l in fixed]
+        if lines != want:
+            print("README PRINT_PART: not the recipe of %.part: %.f with the printed modules' folder:")
+            print("  shown:  " + "\n          ".join(lines))
+            print("  model:  " + "\n          ".join(want))
+            bad += 1
     lapack = example_rules(root, "examples/lapack/Makefile.in")
     config = {t: r for t, r in model.items()
               if t.split(":")[0] in (".DELETE_ON_ERROR", "config.stamp", "config.probed", "config.h", "FORCE")}

@@ -142,6 +142,7 @@ sort >"$tmp/expected" <<'EOF'
 -rw-r--r-- ./usr/share/doc/tarnvox/examples/meson-full/more.f
 -rw-r--r-- ./usr/share/doc/tarnvox/examples/meson-full/more.h
 -rw-r--r-- ./usr/share/doc/tarnvox/examples/meson-full/more.proto
+-rw-r--r-- ./usr/share/doc/tarnvox/examples/meson-full/print_prototypes.sh
 -rw-r--r-- ./usr/share/doc/tarnvox/examples/meson-full/routines.f
 -rw-r--r-- ./usr/share/doc/tarnvox/examples/meson-full/routines.h
 -rw-r--r-- ./usr/share/doc/tarnvox/examples/meson-full/routines.proto
