@@ -159,14 +159,13 @@ function(_tarnvox_checked_wrappers var)
     "PROTOS;SHOWN;HEADER;OUTPUT_DIRECTORY;HEADER_DIRECTORY;STEM;PROTOS_HEADER;SLICES"
     "FORTRAN_SOURCES;INCLUDES;SOURCES;OPTIONS;ROUTINES;EARLY")
   set(per_routine OFF)
-  set(all "")
   set(gate "${C_HEADER_DIRECTORY}/${C_STEM}_sources.h")
+  # The compiler's prototypes, which the check reads, in one header in
+  # either layout.
   set(extracted "${C_HEADER_DIRECTORY}/${C_STEM}_interfaces.h")
   if(C_ROUTINES)
     set(per_routine ON)
     set(gate "${C_HEADER_DIRECTORY}/${C_STEM}_sources")
-    set(all "${extracted}")
-    set(extracted "${C_HEADER_DIRECTORY}/${C_STEM}_interfaces")
   endif()
   # Where tarnvox-protos writes the prototypes file, the gate reads the
   # wrapped routines from it, and runs beside tarnvox's run instead of
@@ -210,7 +209,7 @@ function(_tarnvox_checked_wrappers var)
   endif()
   _tarnvox_include_flags(include_flags ${C_INCLUDES})
   _tarnvox_extracted_headers(combined unused "${extracted}" "${C_SHOWN}" "${C_FORTRAN_SOURCES}"
-    "${include_flags}" "${all}" ${C_ROUTINES})
+    "${include_flags}" "")
   set(generated ${gate_generated} ${check} ${sliced})
   # The check compiles once the prototypes are combined. With Ninja the
   # extraction belongs to a target of its own, on which only the check's
@@ -223,16 +222,13 @@ function(_tarnvox_checked_wrappers var)
   else()
     list(APPEND generated ${combined})
   endif()
-  if(NOT per_routine)
-    set(all "${extracted}")
-  endif()
-  _tarnvox_routine_options(check_options "${C_SHOWN}" "${all}")
+  _tarnvox_routine_options(check_options "${C_SHOWN}" "${extracted}")
   _tarnvox_renaming_options(quiet)
   list(APPEND check_options ${quiet})
   list(GET check 0 check_source)
   set_source_files_properties("${check_source}" PROPERTIES
     COMPILE_OPTIONS "${C_OPTIONS};${check_options}"
-    OBJECT_DEPENDS "${all}")
+    OBJECT_DEPENDS "${extracted}")
   if(per_routine)
     _tarnvox_own_headers("${C_OUTPUT_DIRECTORY}" "${C_OPTIONS};${own}" "" "${gate}" ${C_ROUTINES})
   else()
