@@ -1,4 +1,4 @@
-#!/bin/sh
+# Run as "sh tarnvoxRun.sh ..." by the build rules of tarnvoxRuns.cmake.
 # The run step of tarnvoxInterfaces.cmake through the shell, which starts
 # faster, for a run that writes a few files into one folder (tarnvox's run
 # of one wrapper source, tarnvox-protos's):
