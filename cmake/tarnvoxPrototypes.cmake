@@ -17,16 +17,13 @@ function(_tarnvox_prototype_lines var text)
   string(REGEX REPLACE "[ \t\r\n]+" " " text "${text}")
   string(REPLACE "extern \"C\" {" "" text "${text}")
   string(REPLACE "}" "" text "${text}")
-  set(lines "")
-  string(REPLACE ";" "\n" text "${text}")
-  string(REPLACE "\n" ";" decls "${text}")
-  foreach(decl IN LISTS decls)
-    string(STRIP "${decl}" decl)
-    if(decl MATCHES "\\)$")
-      list(APPEND lines "${decl}")
-    endif()
-  endforeach()
-  set(${var} "${lines}" PARENT_SCOPE)
+  # One declaration an item, without the blanks around it (only single
+  # blanks are left), kept where it ends in ")": in one pass each, since a
+  # list grown an item at a time costs time that grows with its square.
+  string(STRIP "${text}" text)
+  string(REGEX REPLACE " ?; ?" ";" decls "${text}")
+  list(FILTER decls INCLUDE REGEX "\\)$")
+  set(${var} "${decls}" PARENT_SCOPE)
 endfunction()
 
 # The words that C reserves (C17 and C23, and the GNU dialects' asm): a
@@ -173,15 +170,12 @@ endfunction()
 # line, the comments on lines of their own) and their wrappers' names, as
 # _tarnvox_wrappers_of finds them in the header that tarnvox writes of it.
 function(_tarnvox_prototypes_of names_var wraps_var file)
-  file(STRINGS "${file}" lines REGEX "^[A-Za-z_].*\\);$")
-  set(names "")
-  set(wraps "")
-  foreach(line IN LISTS lines)
-    string(REGEX MATCH "([A-Za-z_][A-Za-z0-9_]*)\\(" name "${line}")
-    list(APPEND wraps "${CMAKE_MATCH_1}_wrap")
-    string(TOLOWER "${CMAKE_MATCH_1}" name)
-    list(APPEND names "${name}")
-  endforeach()
+  file(STRINGS "${file}" lines REGEX "^[A-Za-z_][^(]*[A-Za-z0-9_]\\(.*\\);$")
+  # Each line's name, the word before its first "(", all lines at once.
+  list(TRANSFORM lines REPLACE "^([^(]*[^A-Za-z0-9_(])?([A-Za-z_][A-Za-z0-9_]*)\\(.*$" "\\2"
+       OUTPUT_VARIABLE wraps)
+  list(TRANSFORM wraps TOLOWER OUTPUT_VARIABLE names)
+  list(TRANSFORM wraps APPEND "_wrap")
   set(${names_var} "${names}" PARENT_SCOPE)
   set(${wraps_var} "${wraps}" PARENT_SCOPE)
 endfunction()
