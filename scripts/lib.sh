@@ -121,6 +121,19 @@ build_fuzzers() {
     CC=clang CXX=clang++ build_from "$ROOT/fuzz" "$FUZZ_BUILD"
 }
 
+# tools_on_path DIR: the tools of build/ linked into DIR, which goes first
+# on PATH, and the tree's CMake package for their rules, as an installed
+# package has them.
+tools_on_path() {
+    local dir=$1 tool
+    mkdir -p "$dir"
+    for tool in tarnvox tarnvox-detect tarnvox-protos; do
+        ln -s "$ROOT/build/$tool" "$dir/$tool"
+    done
+    export PATH="$dir:$PATH"
+    export TARNVOX_CMAKE_DIR="$ROOT/cmake"
+}
+
 # find_corpus: sets CORPUS to the folder of the real libraries that the
 # tests read in place (fitpack/, minpack/): TARNVOX_CORPUS where it is set,
 # else ../shared/corpus beside the project's root, beside the root of the

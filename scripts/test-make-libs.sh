@@ -53,13 +53,7 @@ if ! find_corpus; then
 fi
 
 # The tools on PATH, as an installed package has them.
-BIN=$WORK/bin
-mkdir -p "$BIN"
-for tool in tarnvox tarnvox-detect tarnvox-protos; do
-    ln -s "$ROOT/build/$tool" "$BIN/$tool"
-done
-export PATH="$BIN:$PATH"
-export TARNVOX_CMAKE_DIR="$ROOT/cmake"
+tools_on_path "$WORK/bin"
 
 fprototypes=$(sed -n 's/^FPROTOTYPES = //p' "$ROOT/examples/linux.make")
 readme() { python3 "$ROOT/scripts/make_rules.py" readme-rules "$ROOT" "$@"; }

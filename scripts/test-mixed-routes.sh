@@ -30,13 +30,7 @@ trap 'rm -rf "$WORK"' EXIT
 SRC=$ROOT/tests/mixed
 
 # The tools on PATH, as an installed package has them.
-BIN=$WORK/bin
-mkdir -p "$BIN"
-for tool in tarnvox tarnvox-detect tarnvox-protos; do
-    ln -s "$ROOT/build/$tool" "$BIN/$tool"
-done
-export PATH="$BIN:$PATH"
-export TARNVOX_CMAKE_DIR="$ROOT/cmake"
+tools_on_path "$WORK/bin"
 
 # The sources as tests/mixed/CMakeLists.txt lists them (the module of
 # kinds after its users), and the preprocessed one it appends.
