@@ -187,7 +187,13 @@ endfunction()
 # runs again only when the list changes.
 function(_tarnvox_list_file file)
   list(JOIN ARGN "\n" text)
-  file(WRITE "${file}.new" "${text}\n")
+  _tarnvox_text_file("${file}" "${text}\n")
+endfunction()
+
+# _tarnvox_text_file(<file> <text>): writes <text> into <file> at
+# configure time unless it holds it already.
+function(_tarnvox_text_file file text)
+  file(WRITE "${file}.new" "${text}")
   configure_file("${file}.new" "${file}" COPYONLY)
   file(REMOVE "${file}.new")
 endfunction()

@@ -134,24 +134,6 @@ void keep_module()
         R.modules[R.unit.name] = R.unit.scope;
 }
 
-// Whether the text holds `word` (lower case letters) in any case: a letter
-// with bit 5 set is its lower case, and no other byte becomes a letter so.
-static bool holds_word(const std::string &text, const char *word)
-{
-    size_t n = strlen(word);
-    const char *p = text.data();
-    for (size_t i = 0; i + n <= text.size(); i++) {
-        if ((p[i] | 0x20) != word[0])
-            continue;
-        size_t k = 1;
-        while (k < n && (p[i + k] | 0x20) == word[k])
-            k++;
-        if (k == n)
-            return true;
-    }
-    return false;
-}
-
 // The first pass: every source read quietly, for the named constants of
 // its modules; the run state is then as it was, but for the modules. A
 // source whose text says neither MODULE nor INCLUDE (in any case) defines
@@ -167,8 +149,11 @@ void collect_modules(const std::vector<std::string> &inputs)
         struct stat st;
         if (stat(f.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
             continue;
-        if (slurp(f, text) && !holds_word(text, "module") && !holds_word(text, "include"))
-            continue;
+        if (slurp(f, text)) {
+            std::string u = upper(text);
+            if (u.find("MODULE") == std::string::npos && u.find("INCLUDE") == std::string::npos)
+                continue;
+        }
         read_input(f);
     }
     std::unordered_map<std::string, Scope> modules;
