@@ -193,7 +193,9 @@ if(LAYOUT STREQUAL "multi")
 endif()
 tarnvox_add_wrappers(wrappers MODE FORTRAN ${protos} HEADER lib_f.h
                      FORTRAN_SOURCES ${sources} ${layout})
-add_library(wrappers OBJECT ${wrappers})
+# A static library, as a library's wrappers are shipped: a program links
+# the wrappers it calls (in the per-routine layout, only those).
+add_library(wrappers STATIC ${wrappers})
 target_include_directories(wrappers PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
 add_executable(demo demo.c)
 target_include_directories(demo PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
@@ -230,8 +232,10 @@ exec $build
 EOF
     done
     if [ "$route" != alone ]; then
-        printf '%s\n' "cmake --build '$p/build' --target clean >/dev/null || exit 1" \
-            "exec cmake --build '$p/build' -j $jobs --target wrappers >'$p/last.log' 2>&1" \
+        # Ninja itself, as for their compile below: cmake --build would add
+        # its own start (about 30 ms, twice) to one side only.
+        printf '%s\n' "ninja -C '$p/build' -t clean >/dev/null || exit 1" \
+            "exec ninja -C '$p/build' -j $jobs wrappers >'$p/last.log' 2>&1" \
             >"$p/run-wrappers"
     fi
     sh "$p/run-clean" || { cat "$p/last.log"; echo "bench: $name does not build" >&2; exit 1; }

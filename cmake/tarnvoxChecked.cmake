@@ -167,16 +167,26 @@ function(_tarnvox_checked_wrappers var)
     set(per_routine ON)
     set(gate "${C_HEADER_DIRECTORY}/${C_STEM}_sources")
   endif()
-  # Where tarnvox-protos writes the prototypes file, the gate reads the
-  # wrapped routines from it, and runs beside tarnvox's run instead of
-  # after it.
-  set(wrapped "${C_HEADER}")
-  if(C_PROTOS_HEADER)
-    set(wrapped "${C_PROTOS}")
+  if(C_PROTOS_HEADER AND NOT per_routine)
+    # tarnvox-protos wrote the prototypes file and its header in one run,
+    # and the header declares every routine of the file: the wrappers of
+    # one source compile with that header as it stands, and wait for no
+    # step after that run.
+    set(gate "${C_PROTOS_HEADER}")
+    set(gate_generated "")
+    set(gate_stamp "${C_PROTOS_HEADER}")
+  else()
+    # Where tarnvox-protos writes the prototypes file, the gate reads the
+    # wrapped routines from it, and runs beside tarnvox's run instead of
+    # after it.
+    set(wrapped "${C_HEADER}")
+    if(C_PROTOS_HEADER)
+      set(wrapped "${C_PROTOS}")
+    endif()
+    _tarnvox_gate_rule(gate_generated "${gate}" "${C_SHOWN}" "${wrapped}" "${C_FORTRAN_SOURCES}"
+      "${C_INCLUDES}" "${C_PROTOS_HEADER}" ${C_ROUTINES})
+    list(GET gate_generated 0 gate_stamp)
   endif()
-  _tarnvox_gate_rule(gate_generated "${gate}" "${C_SHOWN}" "${wrapped}" "${C_FORTRAN_SOURCES}"
-    "${C_INCLUDES}" "${C_PROTOS_HEADER}" ${C_ROUTINES})
-  list(GET gate_generated 0 gate_stamp)
   set(written "")
   if(C_PROTOS_HEADER)
     set(written ON)

@@ -74,7 +74,9 @@ fallbacks: ``docs/cmake.md`` of the project.
 
     The wrappers themselves do not wait for the extraction: they compile
     with the prototypes that ``tarnvox-protos -i`` reads from the same
-    sources in one run, ``<stem>_sources.h`` (``<stem>_sources/NAME.h``),
+    sources in one run, ``<stem>_sources.h`` (``<stem>_sources/NAME.h``;
+    without ``PROTOTYPES``, one wrapper source compiles with the header
+    ``<stem>_protos.h`` that tarnvox-protos writes beside the prototypes),
     and one more source of ``<var>``, ``<stem>_check.c``, compiles the
     wrappers once more (renamed and ``static``: it defines nothing) with
     the extracted prototypes forced in, which fails the build where they

@@ -22,8 +22,9 @@
 #   once and checks as before;
 # - several sources of one folder printed by one gfortran run give the
 #   prototypes of each, and a source that it cannot print goes alone;
-# - with the prototypes file written from the sources, an edit of a
-#   routine's body compiles no wrapper and configures nothing anew; a new
+# - with the prototypes file written from the sources, one wrapper source
+#   compiles with the header of tarnvox-protos's run, after no step of its
+#   own; an edit of a routine's body compiles no wrapper and configures nothing anew; a new
 #   routine is said in one line and built by the next build.
 source "$(dirname "$0")/lib.sh"
 
@@ -218,7 +219,7 @@ downstream_ninja() {
 }
 
 # edits LAYOUT: the prototypes file written from a copy of the sources:
-# after an edit of a routine's body nothing is configured or compiled
+# one wrapper source compiles with tarnvox-protos's header; after an edit of a routine's body nothing is configured or compiled
 # again but the Fortran source; after a routine is added, the build says
 # so in one line, and the next configures the project anew (one file per
 # prototype) and compiles its wrapper.
@@ -229,6 +230,18 @@ edits() {
         -DLAYOUT="$layout" -DPROTOTYPES= >"$dir.configure.log" 2>&1 \
         || { cat "$dir.configure.log"; echo "configure failed"; return 1; }
     cmake --build "$dir" -j 4 >"$dir.build.log" 2>&1 || { cat "$dir.build.log"; return 1; }
+    if [ "$layout" = one ]; then
+        # One wrapper source compiles with the header of tarnvox-protos's
+        # run as it stands, after no step of its own.
+        local commands
+        commands=$(cd "$dir" && ninja -t commands CMakeFiles/calls.dir/lib_f.c.o) || return 1
+        if grep -E 'TARNVOX_STEP=(gate|combine)' <<<"$commands"; then
+            echo "lib_f.c waits for a step after tarnvox-protos's run"
+            return 1
+        fi
+        grep -q -- "-include $dir/lib_f_protos.h .*lib_f\.c\$" <<<"$commands" \
+            || { echo "lib_f.c is not compiled with lib_f_protos.h"; return 1; }
+    fi
     printf 'C     a comment in the body\n' >>"$src/lib.f"
     cmake --build "$dir" -j 4 >"$dir.body.log" 2>&1 || { cat "$dir.body.log"; return 1; }
     local done
