@@ -66,15 +66,19 @@ function(_tarnvox_gate_rule generated_var output shown wrapped fsources includes
   _tarnvox_list_file("${output}.sources" ${abs})
   set(args "-DTARNVOX_SOURCES=${output}.sources" "-DTARNVOX_WRAPPED=${wrapped}"
            "-DTARNVOX_PROTOTYPES=${shown}")
-  set(depends ${abs} "${output}.sources" "${wrapped}")
+  set(depends "${output}.sources" "${wrapped}")
   if(includes)
     list(JOIN includes "$<SEMICOLON>" joined)
     list(APPEND args "-DTARNVOX_INCLUDES=${joined}")
   endif()
   if(protos_header)
+    # The header of the run that wrote the prototypes file declares each
+    # of its routines, and changes with them: an edit of a routine's body
+    # runs this step no more.
     list(APPEND args "-DTARNVOX_HEADER=${protos_header}" -DTARNVOX_WRAPPED_PROTOTYPES=ON)
     list(APPEND depends "${protos_header}")
   else()
+    list(APPEND depends ${abs})
     _tarnvox_protos_program(protos)
     _tarnvox_protos_widths(widths)
     list(APPEND args "-DTARNVOX_PROTOS=${protos}" "-DTARNVOX_WIDTHS=${widths}")

@@ -24,8 +24,9 @@
 #   prototypes of each, and a source that it cannot print goes alone;
 # - with the prototypes file written from the sources, one wrapper source
 #   compiles with the header of tarnvox-protos's run, after no step of its
-#   own; an edit of a routine's body compiles no wrapper and configures nothing anew; a new
-#   routine is said in one line and built by the next build.
+#   own; an edit of a routine's body compiles no wrapper, runs no gate and
+#   configures nothing anew; a new routine is said in one line and built
+#   by the next build.
 source "$(dirname "$0")/lib.sh"
 
 need_pkgs cmake g++ gcc gfortran make ninja-build
@@ -219,9 +220,10 @@ downstream_ninja() {
 }
 
 # edits LAYOUT: the prototypes file written from a copy of the sources:
-# one wrapper source compiles with tarnvox-protos's header; after an edit of a routine's body nothing is configured or compiled
-# again but the Fortran source; after a routine is added, the build says
-# so in one line, and the next configures the project anew (one file per
+# one wrapper source compiles with tarnvox-protos's header; after an edit
+# of a routine's body nothing is configured, gated or compiled again but
+# the Fortran source; after a routine is added, the build says so in one
+# line, and the next configures the project anew (one file per
 # prototype) and compiles its wrapper.
 edits() {
     local layout=$1 src=$WORK/edits-src.$1 dir=$WORK/edits.$1
@@ -245,7 +247,7 @@ edits() {
     printf 'C     a comment in the body\n' >>"$src/lib.f"
     cmake --build "$dir" -j 4 >"$dir.body.log" 2>&1 || { cat "$dir.body.log"; return 1; }
     local done
-    done=$(grep -E 'Re-running CMake|Building C object' "$dir.body.log" || true)
+    done=$(grep -E 'Re-running CMake|Building C object|from tarnvox-protos' "$dir.body.log" || true)
     [ -z "$done" ] || { echo "after a body edit: $done"; return 1; }
     printf '      SUBROUTINE ADDED(K)\n      INTEGER K\n      K = 3\n      END\n' >>"$src/lib.f"
     cmake --build "$dir" -j 4 >"$dir.added.log" 2>&1 || { cat "$dir.added.log"; return 1; }
