@@ -193,13 +193,15 @@ if(LAYOUT STREQUAL "multi")
 endif()
 tarnvox_add_wrappers(wrappers MODE FORTRAN ${protos} HEADER lib_f.h
                      FORTRAN_SOURCES ${sources} ${layout})
-# A static library, as a library's wrappers are shipped: a program links
-# the wrappers it calls (in the per-routine layout, only those).
-add_library(wrappers STATIC ${wrappers})
+add_library(wrappers OBJECT ${wrappers})
 target_include_directories(wrappers PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
+# The objects in a static library, as a library's wrappers are shipped: a
+# program links the wrappers it calls (in the per-routine layout, only
+# those).
+add_library(cwrappers STATIC $<TARGET_OBJECTS:wrappers>)
 add_executable(demo demo.c)
 target_include_directories(demo PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
-target_link_libraries(demo PRIVATE wrappers flib)
+target_link_libraries(demo PRIVATE cwrappers flib)
 EOF
     fi
     cmake -G Ninja -S "$p" -B "$p/build" -DCMAKE_PREFIX_PATH="$prefix" -DROUTE="$route" \

@@ -217,7 +217,7 @@ endfunction()
 # those of the list file <list> that the project was configured with,
 # rewrites it, so that the next build configures the project anew and
 # compiles the new wrappers, and says so in one line; <var> gets its
-# stamp, for the run of tarnvox to wait for.
+# stamp, for the target to list.
 function(_tarnvox_routines_rule var mode protos shown header list_file)
   set(stamp "${list_file}.stamp")
   get_filename_component(header_in "${header}" DIRECTORY)

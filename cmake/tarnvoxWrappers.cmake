@@ -391,9 +391,11 @@ function(tarnvox_add_wrappers var)
       _tarnvox_routines_rule(listed "${mode}" "${protos}" "${shown}" "${ARG_HEADER}" "${list_file}")
     endif()
   endif()
+  # The step that finds whether the routines changed runs beside tarnvox's
+  # run, which writes the files of the routines it finds either way.
   _tarnvox_wrapper_rule(sources made "${mode}" "${protos}" "${shown}" "${outdir}" "${ARG_HEADER}"
-    "${header_dir}" "${stem}" "${listed}" ${routines})
-  set(generated ${made} ${protos_made})
+    "${header_dir}" "${stem}" "" ${routines})
+  set(generated ${made} ${protos_made} ${listed})
   set(options "")
   # The generated declarations X_NAME() mean "no parameters" under C23.
   if((CMAKE_C_COMPILER_ID STREQUAL "GNU" AND CMAKE_C_COMPILER_VERSION VERSION_GREATER_EQUAL 8)
@@ -447,7 +449,7 @@ function(tarnvox_add_wrappers var)
     _tarnvox_checked_wrappers(more PROTOS "${protos}" SHOWN "${shown}" HEADER "${header}"
       OUTPUT_DIRECTORY "${outdir}" HEADER_DIRECTORY "${header_dir}" STEM "${stem}"
       FORTRAN_SOURCES ${fsources} INCLUDES ${includes} PROTOS_HEADER "${protos_interfaces}"
-      SOURCES ${sources} OPTIONS ${options} ROUTINES ${routines} EARLY ${generated} ${listed}
+      SOURCES ${sources} OPTIONS ${options} ROUTINES ${routines} EARLY ${generated}
       SLICES ${slices})
   else()
     _tarnvox_compiler_wrappers(more SHOWN "${shown}" OUTPUT_DIRECTORY "${outdir}"
