@@ -47,12 +47,18 @@ endfunction()
 
 # Sources printed by one compiler run (see tarnvoxInterfaces.sh), at most:
 # more makes a rebuild after an edit of one source slower. Fewer where the
-# sources are few: a run a processor of the host, so that the longest run,
-# which the check waits for, is short.
+# sources are few: a run for each processor of the host but two, so that
+# the longest run, which the check waits for, is short, and the runs of
+# tarnvox and tarnvox-protos that the wrappers wait for find a processor
+# free (Ninja would else start them only when a run of the compiler ends).
 set(_TARNVOX_SOURCES_A_RUN 32)
 cmake_host_system_information(RESULT _TARNVOX_PROCESSORS QUERY NUMBER_OF_LOGICAL_CORES)
 if(NOT _TARNVOX_PROCESSORS GREATER 0)
   set(_TARNVOX_PROCESSORS 1)
+endif()
+math(EXPR _TARNVOX_EXTRACTION_RUNS "${_TARNVOX_PROCESSORS} - 2")
+if(NOT _TARNVOX_EXTRACTION_RUNS GREATER 0)
+  set(_TARNVOX_EXTRACTION_RUNS 1)
 endif()
 
 # _tarnvox_interfaces_part(<var> <sources> <includes> [<part>...]): the file into
@@ -144,7 +150,7 @@ function(_tarnvox_source_groups var)
   set(n 0)
   set(last "")
   list(LENGTH ARGN count)
-  math(EXPR a_run "(${count} + ${_TARNVOX_PROCESSORS} - 1) / ${_TARNVOX_PROCESSORS}")
+  math(EXPR a_run "(${count} + ${_TARNVOX_EXTRACTION_RUNS} - 1) / ${_TARNVOX_EXTRACTION_RUNS}")
   if(a_run GREATER _TARNVOX_SOURCES_A_RUN)
     set(a_run ${_TARNVOX_SOURCES_A_RUN})
   elseif(a_run LESS 1)
