@@ -14,14 +14,22 @@ function(_tarnvox_prototype_lines var text)
   string(REGEX REPLACE "/\\*([^*]|\\*+[^*/])*\\*+/" " " text "${text}")
   string(REGEX REPLACE "//[^\n]*" "" text "${text}")
   string(REGEX REPLACE "\n[ \t]*#[^\n]*" "\n" text "\n${text}")
-  string(REGEX REPLACE "[ \t\r\n]+" " " text "${text}")
+  # Each run of blanks one blank: the few runs of two or more are found
+  # by one expression after the plain replacements (an expression that
+  # matched every blank of thousands of declarations took most of the
+  # time here).
+  string(REPLACE "\n" " " text "${text}")
+  string(REPLACE "\t" " " text "${text}")
+  string(REPLACE "\r" " " text "${text}")
+  string(REGEX REPLACE "  +" " " text "${text}")
   string(REPLACE "extern \"C\" {" "" text "${text}")
   string(REPLACE "}" "" text "${text}")
-  # One declaration an item, without the blanks around it (only single
-  # blanks are left), kept where it ends in ")": in one pass each, since a
-  # list grown an item at a time costs time that grows with its square.
+  # One declaration an item, without the blank around it, kept where it
+  # ends in ")": in one pass each, since a list grown an item at a time
+  # costs time that grows with its square.
   string(STRIP "${text}" text)
-  string(REGEX REPLACE " ?; ?" ";" decls "${text}")
+  string(REPLACE " ;" ";" decls "${text}")
+  string(REPLACE "; " ";" decls "${decls}")
   list(FILTER decls INCLUDE REGEX "\\)$")
   set(${var} "${decls}" PARENT_SCOPE)
 endfunction()
