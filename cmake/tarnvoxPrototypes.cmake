@@ -112,6 +112,25 @@ endfunction()
 
 set(_preamble "#include <stddef.h>\n#include <stdint.h>\n")
 
+# _tarnvox_known_text(<var> <end>): the prototypes of the caller's list
+# "known" (each in its variable decl_<name>), each followed by <end>, in
+# one text. Built in pieces of some 16 KiB: each string(APPEND) copies the
+# whole text, and thousands of them onto one cost time that grows with
+# its square (2,000 prototypes: 0.2 s).
+function(_tarnvox_known_text var end)
+  set(text "")
+  set(piece "")
+  foreach(name IN LISTS known)
+    string(APPEND piece "${decl_${name}}${end}")
+    string(LENGTH "${piece}" n)
+    if(n GREATER 16384)
+      string(APPEND text "${piece}")
+      set(piece "")
+    endif()
+  endforeach()
+  set(${var} "${text}${piece}" PARENT_SCOPE)
+endfunction()
+
 # _tarnvox_write_interfaces(<output> <routines file> <all file>): writes
 # the prototypes known in the caller (the names in its list "known", each
 # prototype in its variable decl_<name>) into the header <output>, or, with
@@ -146,20 +165,9 @@ function(_tarnvox_write_interfaces output routines_file all_file)
   endif()
   string(MAKE_C_IDENTIFIER "TARNVOX_${out_name}" guard)
   string(TOUPPER "${guard}" guard)
-  set(text "${banner}#ifndef ${guard}\n#define ${guard}\n${_preamble}")
-  # In pieces of some 16 KiB: each string(APPEND) copies the whole text,
-  # and thousands of them onto one text cost time that grows with its
-  # square (2,000 prototypes: 0.2 s).
-  set(piece "")
-  foreach(name IN LISTS known)
-    string(APPEND piece "${decl_${name}};\n")
-    string(LENGTH "${piece}" n)
-    if(n GREATER 16384)
-      string(APPEND text "${piece}")
-      set(piece "")
-    endif()
-  endforeach()
-  string(APPEND text "${piece}#endif /* ${guard} */\n")
+  _tarnvox_known_text(decls ";\n")
+  set(text "${banner}#ifndef ${guard}\n#define ${guard}\n${_preamble}${decls}")
+  string(APPEND text "#endif /* ${guard} */\n")
   _tarnvox_write_if_changed("${output}" "${text}")
 endfunction()
 
